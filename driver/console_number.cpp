@@ -1,0 +1,80 @@
+// The 24-character number field of console statements: 15 significant
+// digits in fixed form for moderate magnitudes, 16 in exponent form otherwise.
+#include <charconv>
+#include <cmath>
+
+#include "driver/console.h"
+
+namespace emission {
+namespace {
+
+constexpr int fixedFormDigits = 15;
+constexpr int exponentFormDigits = 16;
+constexpr int fixedFormWidth = 19;
+constexpr int fixedFormTrailingBlanks = 5;
+constexpr int smallestFixedExponent = -1;  // 0.1 <= |x'|
+constexpr int largestFixedExponent = 14;   // |x'| < 1e15
+
+struct DecimalDigits {
+  std::string digits;  // significant digits, without sign or point
+  int exponent = 0;    // decimal exponent of the first digit
+};
+
+// The significant digits of |value| rounded (ties to even, from the exact
+// binary value) to the given count.
+DecimalDigits roundedDigits(double value, int count) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific, count - 1);
+  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t exponentAt = text.find('e');
+  DecimalDigits decimal;
+  for (char c : text.substr(0, exponentAt)) {
+    if (c != '.') decimal.digits += c;
+  }
+  std::from_chars(text.data() + exponentAt + 1 + (text[exponentAt + 1] == '+'),
+                  text.data() + text.size(), decimal.exponent);
+  return decimal;
+}
+
+std::string rightJustified(std::string text, int width) {
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string consoleNumberField(double value) {
+  if (std::isnan(value)) return rightJustified("NaN", consoleNumberWidth);
+  if (std::isinf(value)) return rightJustified(value < 0 ? "-Infinity" : "Infinity", consoleNumberWidth);
+  const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
+  const DecimalDigits fifteen = roundedDigits(value, fixedFormDigits);
+  const bool isZero = value == 0.0;
+  if (!isZero && fifteen.exponent >= smallestFixedExponent && fifteen.exponent <= largestFixedExponent) {
+    const int integerDigits = fifteen.exponent + 1;  // 0 below 1
+    std::string text = sign;
+    if (integerDigits == 0) {
+      text += "0." + fifteen.digits;
+    } else {
+      text += fifteen.digits.substr(0, static_cast<std::size_t>(integerDigits));
+      text += '.';
+      text += fifteen.digits.substr(static_cast<std::size_t>(integerDigits));
+    }
+    return rightJustified(text, fixedFormWidth) + std::string(fixedFormTrailingBlanks, ' ');
+  }
+  const DecimalDigits sixteen =
+      isZero ? DecimalDigits{std::string(exponentFormDigits, '0'), 0} : roundedDigits(value, exponentFormDigits);
+  std::string text = sign;
+  text += sixteen.digits.front();
+  text += '.';
+  text += sixteen.digits.substr(1);
+  text += 'E';
+  text += sixteen.exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(sixteen.exponent);
+  text += static_cast<char>('0' + magnitude / 100);
+  text += static_cast<char>('0' + magnitude / 10 % 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return rightJustified(text, consoleNumberWidth);
+}
+
+}  // namespace emission

@@ -1,0 +1,47 @@
+#include "driver/file_connection.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace emission {
+
+std::string fullPathOf(std::string_view name) {
+  std::string directory(4096, '\0');
+  if (::getcwd(directory.data(), directory.size()) == nullptr) return std::string(name);
+  directory.resize(directory.find('\0'));
+  std::string full = directory;
+  if (full.empty() || full.back() != '/') full += '/';
+  full += name;
+  if (full.size() > longestRecordedPath) return std::string(name);
+  return full;
+}
+
+FileConnection::FileConnection(FileConnection&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      fullPath_(std::move(other.fullPath_)),
+      readOnly_(other.readOnly_) {}
+
+FileConnection& FileConnection::operator=(FileConnection&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    fullPath_ = std::move(other.fullPath_);
+    readOnly_ = other.readOnly_;
+  }
+  return *this;
+}
+
+FileConnection::~FileConnection() { close(); }
+
+int FileConnection::close() {
+  if (fd_ < 0) return 0;
+  const int fd = std::exchange(fd_, -1);
+  // After close() fails with EINTR the descriptor is already released on
+  // Linux, so it must not be closed again.
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+}  // namespace emission

@@ -1,0 +1,45 @@
+// The one file connection of the program (unit 7 in messages): first the
+// parameter file, then the result table. It owns a file descriptor and the
+// full path name that every message about the file shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace emission {
+
+inline constexpr int sharedUnitNumber = 7;
+// Longest full path recorded for a connection; a longer one is replaced by
+// the name as given to the open.
+inline constexpr std::size_t longestRecordedPath = 256;
+
+// The working directory joined with name, or name itself when that would be
+// longer than longestRecordedPath characters (or the directory is unknown).
+std::string fullPathOf(std::string_view name);
+
+class FileConnection {
+ public:
+  FileConnection() = default;
+  FileConnection(int fd, std::string fullPath, bool readOnly)
+      : fd_(fd), fullPath_(std::move(fullPath)), readOnly_(readOnly) {}
+  FileConnection(FileConnection&& other) noexcept;
+  FileConnection& operator=(FileConnection&& other) noexcept;
+  FileConnection(const FileConnection&) = delete;
+  FileConnection& operator=(const FileConnection&) = delete;
+  ~FileConnection();
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& fullPath() const { return fullPath_; }
+  bool readOnly() const { return readOnly_; }
+
+  // Ends the connection. Returns 0, or the errno of a failed close.
+  int close();
+
+ private:
+  int fd_ = -1;
+  std::string fullPath_;
+  bool readOnly_ = false;
+};
+
+}  // namespace emission

@@ -1,0 +1,73 @@
+#include "driver/run_sequence.h"
+
+#include <cmath>
+
+#include "driver/console.h"
+#include "driver/fp_mode.h"
+#include "driver/interrupts.h"
+#include "driver/schottky.h"
+#include "driver/sweep.h"
+#include "input/parameter_file.h"
+
+namespace emission {
+namespace {
+
+// Below this field Murphy-Good is replaced by Richardson-Schottky.
+constexpr double murphyGoodThresholdField_V_per_m = 10.0;
+
+[[noreturn]] void stopWithStatement(std::string_view text) {
+  consoleWrite({text});
+  stopRun();
+}
+
+void pauseToContinue() {
+  pauseRun("Press Enter to continue");
+  consoleWrite({});
+}
+
+}  // namespace
+
+void checkRunParameters(const RunParameters& params) {
+  if (params.Twlo > params.Twhi) {
+    // A single temperature needs no ordered range.
+    if (params.NstepsTw != 0) stopWithStatement("Twlo exceeds Twhi. The code terminated.");
+  } else if (params.NstepsTw < 0) {
+    stopWithStatement("NstepsTw < 0. The code terminated.");
+  }
+  if (params.Ewlo > params.Ewhi && params.NstepsEw != 0) {
+    stopWithStatement("Ewlo exceeds Ewhi. The code terminated.");
+  }
+}
+
+void warnAboutRunParameters(const RunParameters& params) {
+  if (murphyGoodThresholdField_V_per_m > params.Ewlo) {
+    consoleWrite({});
+    consoleWrite({"Warning: for Ew < 10 V/m, the Murphy-Good ", "formalism is skipped and jMG is evaluated ",
+                  "by means of the Richardson-Schottky formula."});
+    pauseToContinue();
+  }
+  const bool lowestFieldExceeds = params.Af <= schottkyLowering_eV(params.Ewlo);
+  const bool highestFieldExceeds = params.Af <= schottkyLowering_eV(params.Ewhi) &&
+                                   params.NstepsEw != 0 && isSet(params.Compare);
+  if (lowestFieldExceeds || highestFieldExceeds) {
+    consoleWrite({"Warning: the Schottky correction for some or all ",
+                  "values of Ew you specified exceeds the work function. ",
+                  "The Richardson-Schottky and Fowler-Nordheim formulas are ",
+                  "obviously invalid and not evaluated for these values."});
+    pauseToContinue();
+  }
+}
+
+int runEmissionTF() {
+  setFlushToZeroMode();
+  installInterruptHandlers();
+  ParameterFileRead read = readRunParameters();
+  checkRunParameters(read.params);
+  warnAboutRunParameters(read.params);
+  runSweep(read.params, std::move(read.connection));
+  consoleWrite({"The code terminated."});
+  pauseRun("Press Enter to exit");
+  return 0;
+}
+
+}  // namespace emission

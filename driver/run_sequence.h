@@ -1,0 +1,19 @@
+// The run from start to exit.
+#pragma once
+
+#include "input/run_parameters.h"
+
+namespace emission {
+
+// Sets the floating-point mode, reads and checks the parameters, warns,
+// sweeps the grid and ends with the final pause. Returns the exit status of
+// a normal end; every other end leaves the process from inside the run.
+int runEmissionTF();
+
+// The consistency checks: a failing check writes its message and stops.
+void checkRunParameters(const RunParameters& params);
+
+// The warnings about doubtful parameters, each followed by its pause.
+void warnAboutRunParameters(const RunParameters& params);
+
+}  // namespace emission

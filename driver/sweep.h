@@ -1,0 +1,14 @@
+// The sweep over the grid: one row of the result table per grid point.
+#pragma once
+
+#include "driver/file_connection.h"
+#include "input/run_parameters.h"
+
+namespace emission {
+
+// Opens the result table on the parameter file's connection (closing the
+// parameter file), writes the header and one row per grid point, fields in
+// the outer loop and temperatures in the inner one, and closes the table.
+void runSweep(const RunParameters& params, FileConnection parameterFile);
+
+}  // namespace emission
