@@ -1,0 +1,70 @@
+#include "physics/emission_formulas.h"
+
+#include <cmath>
+
+#include "driver/console.h"
+
+namespace emission {
+
+namespace {
+
+constexpr double richardsonConstant_A_per_m2K2 = 1201744.27;
+// An energy in eV divided by kT is energy * this / Tw.
+constexpr double kelvinPerElectronvolt_K_per_eV = 11600.2896451846;
+// Schottky lowering DelA = sqrt(Ew) * this.
+constexpr double schottkyCoefficient_eV_per_sqrtVm = 3.794687303e-5;
+constexpr double firstFowlerNordheimConstant_AeV_per_V2 = 1.5414341e-6;
+constexpr double secondFowlerNordheimConstant_V_per_m_eV3_2 = 6830888000.0;
+
+double schottkyLowering_eV(double Ew) {
+  return std::sqrt(Ew) * schottkyCoefficient_eV_per_sqrtVm;
+}
+
+}  // namespace
+
+ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
+  const double DelA = schottkyLowering_eV(Ew);
+
+  const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
+  const double jR = std::exp((kelvinPerElectronvolt_K_per_eV * Af) / (-Tw)) * AT2;
+  const double jRS =
+      AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
+
+  // Fowler-Nordheim functions of the barrier-lowering ratio y = DelA / Af:
+  // v(y) reduces the tunnelling exponent, t(y) corrects the prefactor.
+  const double y = DelA / Af;
+  const double y2 = y * y;
+  const double ly = std::log(y);
+  const double v = 1 - (1 - ly / 3) * y2;
+  const double t = (y2 / 9) * (1 - ly) + 1;
+
+  const double prefactor =
+      (((firstFowlerNordheimConstant_AeV_per_V2 * Ew) * Ew) / Af) / (t * t);
+  const double exponent =
+      ((v * secondFowlerNordheimConstant_V_per_m_eV3_2) * std::sqrt((Af * Af) * Af)) /
+      (-Ew);
+  const double jFN = prefactor * std::exp(exponent);
+
+  return ClassicalCurrents{jRS, jFN, jR};
+}
+
+void writeEmissionWarning(double Ew) {
+  consoleWrite({"Warning from subroutine Emission: the ",
+                "Schottky correction for Ew=",
+                Ew,
+                " exceeds the work function. ",
+                "The Richardson-Schottky and Fowler-Nordheim formulas are ",
+                "surely invalid. Note that evaluation of jRS for Tw=300K and ",
+                "Ew >~3.1E11 V/m may result in overflow."});
+}
+
+ClassicalCurrents Emission(double Ew, double Tw, double Af) {
+  // The formulas are still evaluated: the warning only tells the user that
+  // jRS and jFN have lost their meaning for this field.
+  if (schottkyLowering_eV(Ew) >= Af) {
+    writeEmissionWarning(Ew);
+  }
+  return classicalCurrents(Ew, Tw, Af);
+}
+
+}  // namespace emission

@@ -1,0 +1,29 @@
+// The classical current densities of thermionic and field emission:
+// Richardson, Richardson-Schottky and Fowler-Nordheim, the last with the
+// closed approximations of the Fowler-Nordheim functions v(y) and t(y).
+#pragma once
+
+namespace emission {
+
+// Current densities in A/m**2.
+struct ClassicalCurrents {
+  double jRS;  // Richardson-Schottky: thermionic emission over the lowered barrier
+  double jFN;  // Fowler-Nordheim: cold field emission through the barrier
+  double jR;   // Richardson: thermionic emission without field
+};
+
+// The three current densities for field Ew (V/m), wall temperature Tw (K)
+// and work function Af (eV). Pure computation: no console output, no check.
+// A Schottky lowering not below Af gives physically meaningless values
+// (and Ew = 0 a NaN jFN); they are returned as they come.
+ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af);
+
+// The console warning that the Schottky lowering for field Ew (V/m) reaches
+// the work function.
+void writeEmissionWarning(double Ew);
+
+// classicalCurrents, preceded by the console warning when the Schottky
+// lowering sqrt(Ew) * 3.794687303e-5 eV is not below Af.
+ClassicalCurrents Emission(double Ew, double Tw, double Af);
+
+}  // namespace emission
