@@ -1,0 +1,27 @@
+// The Murphy-Good integrand: the electron supply ln(1 + exp(-a)) at the
+// level a(y) = Af_kT - DelA_kT / y, weighted by the barrier transmission
+// D(y) = w / (1 + w) with w = exp(-TunnelFac * v(y) / y**(3/2)), per y**2.
+// Its integral over y in [0, sqrt(2)], times DelA_kT, is the part of the
+// Murphy-Good current that passes through (or just over) the barrier below
+// the barrier-top level.
+#pragma once
+
+#include "physics/integrand_params.h"
+
+namespace emission {
+
+// sqrt(2) as a double: the barrier top lies at y = 1, and y = sqrt(2) is the
+// level a = z where the closed-form term takes over; the integrand variable
+// never leaves [0, sqrt(2)].
+inline constexpr double upperIntegrationLimit = 1.4142135623730951;
+
+// Closed approximation of the Murphy-Good barrier function v(y): 1 at y = 0,
+// 0 at y = 1 (exactly, from both branches), about -0.774 at y = sqrt(2).
+double vMG(double y);
+
+// The integrand at abscissa x (the variable y) for the point described by
+// params. An abscissa outside [0, sqrt(2)] marks a fault of the caller and
+// ends the run.
+double func(double x, const IntegrandParams& params);
+
+}  // namespace emission
