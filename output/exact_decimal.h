@@ -1,0 +1,23 @@
+// Exact decimal digits of a double, independent of the processor's
+// floating-point mode.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+
+namespace emission {
+
+// The IEEE classes that the field renderers distinguish, read from the bits
+// of the value: with denormals-are-zero set, any floating-point comparison
+// would see a subnormal as zero.
+enum class DoubleClass { nan, infinity, zero, subnormal, normal };
+
+DoubleClass classifyByBits(double value);
+
+// std::to_chars with a format and precision: the exact value of the double
+// rounded to nearest, ties to even. Correct also while the program runs with
+// flush-to-zero and denormals-are-zero set.
+std::to_chars_result exactDecimal(char* first, char* last, double value,
+                                  std::chars_format format, int precision);
+
+}  // namespace emission
