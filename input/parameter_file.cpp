@@ -1,0 +1,85 @@
+#include "input/parameter_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "driver/console.h"
+#include "input/byte_source.h"
+#include "input/parameter_parser.h"
+#include "input/read_error.h"
+
+namespace emission {
+
+namespace {
+
+ParameterFileError openErrorOf(int systemError) {
+  switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+      return ParameterFileError::fileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ParameterFileError::permissionDenied;
+    case ENAMETOOLONG:
+      return ParameterFileError::fileNameSpecification;
+    case EEXIST:
+      return ParameterFileError::existingFile;
+    case ENXIO:
+    case ENODEV:
+      return ParameterFileError::noSuchDevice;
+    default:
+      return ParameterFileError::openFailure;
+  }
+}
+
+bool isWriteRefusal(int systemError) {
+  return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
+
+[[noreturn]] void reportParameterFileError(const ReadError& failure, const std::string& fullPath) {
+  // Only a failed read and an open failure of no known kind show the
+  // operating system's own text.
+  const bool showsSystemText = failure.error == ParameterFileError::readFailure ||
+                               failure.error == ParameterFileError::openFailure;
+  reportFileError(errorNumberOf(failure.error),
+                  fileErrorText(parameterFileErrorPattern(failure.error), fullPath),
+                  showsSystemText ? failure.systemError : std::nullopt);
+}
+
+// The file is opened for reading and writing as the connection is later
+// used for the table, but never written: a file or medium that refuses
+// writing is opened for reading only.
+FileConnection openParameterFile(const std::string& fullPath) {
+  const std::string name(parameterFileName);
+  bool readOnly = false;
+  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && isWriteRefusal(errno)) {
+    readOnly = true;
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    const int systemError = errno;
+    reportParameterFileError({openErrorOf(systemError), systemError}, fullPath);
+  }
+  return FileConnection(fd, fullPath, readOnly);
+}
+
+}  // namespace
+
+ParameterFileRead readRunParameters() {
+  const std::string fullPath = fullPathOf(parameterFileName);
+  FileConnection connection = openParameterFile(fullPath);
+  FileByteSource source(connection.fd());
+  ParseOutcome outcome = parseRunParameters(source);
+  if (const auto* failure = std::get_if<ReadError>(&outcome)) {
+    reportParameterFileError(*failure, fullPath);
+  }
+  return {std::get<RunParameters>(outcome), std::move(connection)};
+}
+
+}  // namespace emission

@@ -1,0 +1,39 @@
+// The ways reading the parameter file can fail, as the run-time error
+// report numbers them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace emission {
+
+enum class ParameterFileError : int {
+  permissionDenied = 9,
+  existingFile = 10,
+  endOfFile = 24,
+  fileNotFound = 29,
+  openFailure = 30,
+  readFailure = 39,
+  noSuchDevice = 42,
+  fileNameSpecification = 43,
+  syntax = 59,
+  conversion = 64,
+};
+
+// One failure of opening or reading the parameter file. The operating
+// system's code is kept only where the report shows the system's own text
+// (a failed open of no known kind, a failed read).
+struct ReadError {
+  ParameterFileError error = ParameterFileError::syntax;
+  std::optional<int> systemError;
+
+  friend bool operator==(const ReadError&, const ReadError&) = default;
+};
+
+// Exit status and number of the report line.
+inline int errorNumberOf(ParameterFileError error) { return static_cast<int>(error); }
+
+// The message of the report, with "%d" for the unit and "%s" for the path.
+std::string_view parameterFileErrorPattern(ParameterFileError error);
+
+}  // namespace emission
