@@ -1,0 +1,196 @@
+"""Reader for the result table "emission_TF.dat".
+
+The table is a text file of fixed-width records, each ending with CR LF:
+
+* one header record of 115 characters: the column titles, the label
+  "Af (eV) =" and the work function in an F7.4 field (columns 109-115);
+* one row per grid point, 30, 56 or 95 characters long: the rounded wall
+  temperature in an I4 field, then 2, 4 or 7 values in ES13.3 fields
+  (Ew, jMG; then Del_Af and jH/jMG; then jR/jMG, jRS/jMG and jFN/jMG).
+
+Fields are cut at their column positions, never split on blanks: the special
+values of an ES13.3 field (" NaN         ", " Infinity    ", " -Infinity   ")
+stand at the left of the field, and an exponent of three digits drops the
+letter ("1.000+100", "4.941-324").  A field too narrow for its value is all
+asterisks: a temperature of "****" is read as unknown (None), a work function
+of "*******" likewise.
+"""
+
+from __future__ import annotations
+
+import math
+import re
+import sys
+from dataclasses import dataclass
+from pathlib import Path
+
+RECORD_END = "\r\n"
+HEADER_LENGTH = 115
+TW_WIDTH = 4
+SCI_WIDTH = 13
+AF_LABEL = "    Af (eV) ="
+AF_LABEL_START = 95
+AF_FIELD_START = 108
+
+# Row length -> number of ES13.3 values behind the temperature.
+VALUES_PER_ROW_LENGTH = {
+    TW_WIDTH + 2 * SCI_WIDTH: 2,
+    TW_WIDTH + 4 * SCI_WIDTH: 4,
+    TW_WIDTH + 7 * SCI_WIDTH: 7,
+}
+
+_SCI_SPECIALS = {
+    " NaN         ": math.nan,
+    " Infinity    ": math.inf,
+    " -Infinity   ": -math.inf,
+}
+# Right-justified mantissa d.ddd, then either E, sign, two digits or, for
+# exponents of 100 and more, sign and three digits without the letter.
+_SCI_NUMBER = re.compile(r" *(-?\d\.\d{3})(?:E([+-]\d{2})|([+-]\d{3}))")
+_INT_NUMBER = re.compile(r" *-?\d+")
+_FIXED_NUMBER = re.compile(r" *-?\d*\.\d+")
+_FIXED_SPECIALS = {
+    "NaN": math.nan,
+    "Inf": math.inf,
+    "-Inf": -math.inf,
+    "Infinity": math.inf,
+    "-Infinity": -math.inf,
+}
+
+
+class TableFormatError(ValueError):
+    """The file is not a result table; the message names the record."""
+
+
+@dataclass(frozen=True)
+class Row:
+    """One grid point.  Columns absent from the row's kind are None."""
+
+    record: int  # 1-based record number in the file (the header is record 1)
+    Tw: int | None  # K, rounded; None when the field showed "****"
+    Ew: float  # V/m
+    jMG: float  # A/m**2
+    Del_Af: float | None = None  # eV
+    jH_over_jMG: float | None = None
+    jR_over_jMG: float | None = None
+    jRS_over_jMG: float | None = None
+    jFN_over_jMG: float | None = None
+
+    @property
+    def columns(self) -> int:
+        """3, 5 or 8: the row kind, counting the temperature column."""
+        if self.Del_Af is None:
+            return 3
+        if self.jR_over_jMG is None:
+            return 5
+        return 8
+
+
+@dataclass(frozen=True)
+class Table:
+    Af: float | None  # eV; None when the header showed "*******"
+    Af_text: str  # the F7.4 field as written, e.g. " 4.5000"
+    rows: list[Row]
+
+
+def parse_sci_field(text: str) -> float:
+    """Value of one 13-character ES13.3 field."""
+    if len(text) != SCI_WIDTH:
+        raise ValueError(f"ES13.3 field {text!r} is not {SCI_WIDTH} characters wide")
+    if text in _SCI_SPECIALS:
+        return _SCI_SPECIALS[text]
+    match = _SCI_NUMBER.fullmatch(text)
+    if match is None:
+        raise ValueError(f"ES13.3 field {text!r} is not a number")
+    mantissa, short_exponent, long_exponent = match.groups()
+    exponent = short_exponent if short_exponent is not None else long_exponent
+    value = float(f"{mantissa}e{exponent}")
+    if math.isinf(value):
+        # The largest doubles print as 1.798+308, which as a decimal lies past
+        # the largest double; the field stood for a finite value.
+        return math.copysign(sys.float_info.max, value)
+    return value
+
+
+def parse_int_field(text: str) -> int | None:
+    """Value of the I4 temperature field; None for "****" (did not fit)."""
+    if len(text) != TW_WIDTH:
+        raise ValueError(f"I4 field {text!r} is not {TW_WIDTH} characters wide")
+    if text == "*" * TW_WIDTH:
+        return None
+    if _INT_NUMBER.fullmatch(text) is None:
+        raise ValueError(f"I4 field {text!r} is not an integer")
+    return int(text)
+
+
+def parse_fixed_field(text: str) -> float | None:
+    """Value of the F7.4 work-function field; None for "*******"."""
+    if text and text == "*" * len(text):
+        return None
+    stripped = text.lstrip(" ")
+    if stripped in _FIXED_SPECIALS:
+        return _FIXED_SPECIALS[stripped]
+    if _FIXED_NUMBER.fullmatch(text) is None:
+        raise ValueError(f"F7.4 field {text!r} is not a number")
+    return float(text)
+
+
+def _records(text: str) -> list[str]:
+    if not text:
+        raise TableFormatError("record 1: the file is empty")
+    records = text.split(RECORD_END)
+    if records[-1] != "":
+        raise TableFormatError(
+            f"record {len(records)}: does not end with CR LF")
+    records.pop()
+    for number, record in enumerate(records, start=1):
+        if "\r" in record or "\n" in record:
+            raise TableFormatError(
+                f"record {number}: holds a lone CR or LF; records end with CR LF")
+    return records
+
+
+def _parse_header(record: str) -> tuple[float | None, str]:
+    if len(record) != HEADER_LENGTH:
+        raise TableFormatError(
+            f"record 1: header is {len(record)} characters, expected {HEADER_LENGTH}")
+    if not record.startswith("Tw(K)") or record[AF_LABEL_START:AF_FIELD_START] != AF_LABEL:
+        raise TableFormatError("record 1: not the header of a result table")
+    af_text = record[AF_FIELD_START:]
+    try:
+        return parse_fixed_field(af_text), af_text
+    except ValueError as error:
+        raise TableFormatError(f"record 1: {error}") from None
+
+
+def _parse_row(record: str, number: int) -> Row:
+    count = VALUES_PER_ROW_LENGTH.get(len(record))
+    if count is None:
+        raise TableFormatError(
+            f"record {number}: row is {len(record)} characters, expected 30, 56 or 95")
+    try:
+        tw = parse_int_field(record[:TW_WIDTH])
+        values = [
+            parse_sci_field(record[start:start + SCI_WIDTH])
+            for start in range(TW_WIDTH, len(record), SCI_WIDTH)
+        ]
+    except ValueError as error:
+        raise TableFormatError(f"record {number}: {error}") from None
+    return Row(number, tw, *values)
+
+
+def read_table(path: str | Path) -> Table:
+    """Reads a result table; raises TableFormatError naming the bad record."""
+    data = Path(path).read_bytes()
+    try:
+        text = data.decode("ascii")
+    except UnicodeDecodeError as error:
+        line = data.count(b"\n", 0, error.start) + 1
+        raise TableFormatError(f"record {line}: holds a non-ASCII byte") from None
+    records = _records(text)
+    af, af_text = _parse_header(records[0])
+    rows = [
+        _parse_row(record, number)
+        for number, record in enumerate(records[1:], start=2)
+    ]
+    return Table(af, af_text, rows)
