@@ -1,0 +1,81 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace emission::e2e {
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "emission_e2e_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  // Restore write permission that a test may have taken away.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream << bytes;
+  if (!stream) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return bytes.str();
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams,
+                      const std::string& program) {
+  const TemporaryDirectory capture;
+  const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"),
+                    errPath = capture.file("stderr");
+  writeFile(inPath, input);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int in = ::open(inPath.c_str(), O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = combineStreams ? out : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(250);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(251);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ProgramRun run;
+  run.out = readFile(outPath);
+  run.err = combineStreams ? std::string() : readFile(errPath);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return run;
+}
+
+std::string parameterFile(const std::string& Twlo, const std::string& Twhi, const std::string& NstepsTw,
+                          const std::string& Ewlo, const std::string& Ewhi, const std::string& NstepsEw,
+                          const std::string& Compare, const std::string& Af) {
+  return Twlo + "\n" + Twhi + "\n" + NstepsTw + "\n" + Ewlo + "\n" + Ewhi + "\n" + NstepsEw + "\n" + Compare +
+         "\n" + Af + "\n";
+}
+
+}  // namespace emission::e2e
