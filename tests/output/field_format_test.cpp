@@ -216,7 +216,9 @@ TEST(SciField, RendersEveryCaseWithSubnormalsFlushed) {
 TEST(RealFields, HoldAllDigitsUpToTheLimit) {
   const std::string widest = fixedField(-largest, 375, maxDigitsAfterPoint);
   EXPECT_EQ(widest.substr(0, 18), "-17976931348623157");
-  EXPECT_EQ(widest.substr(310), "." + std::string(maxDigitsAfterPoint, '0'));
+  std::string pointAndZeros(maxDigitsAfterPoint + 1, '0');
+  pointAndZeros.front() = '.';
+  EXPECT_EQ(widest.substr(310), pointAndZeros);
   EXPECT_EQ(sciField(-smallestSubnormal, 71, maxDigitsAfterPoint).substr(0, 17),
             "-4.94065645841246");
   EXPECT_EQ(fixedField(1.0, 80, maxDigitsAfterPoint + 1), std::string(80, '*'));
