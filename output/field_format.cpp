@@ -70,9 +70,10 @@ std::string fixedField(double value, int width, int digitsAfterPoint) {
     case DoubleClass::nan:
       return rightJustified("NaN", width);
     case DoubleClass::infinity: {
-      const int signLength = negative ? 1 : 0;
+      // The long word when it fits with its sign, else the short one.
+      constexpr std::string_view longWord = "Infinity";
       std::string text = negative ? "-" : "";
-      text += signLength + 8 <= width ? "Infinity" : "Inf";
+      text += text.size() + longWord.size() <= static_cast<std::size_t>(width) ? longWord : "Inf";
       return rightJustified(text, width);
     }
     default:
