@@ -68,7 +68,7 @@ ItemOutcome readLogical(InputCursor& cursor) {
   const int letter = cursor.peek();
   cursor.advance();
   skipToEndOfWord(cursor);  // .TRUE., true and Txyz are all just T
-  return FreeFormItem{LogicalItem{letter == 'T' || letter == 't'}};
+  return LogicalItem{letter == 'T' || letter == 't'};
 }
 
 struct NumericScan {
@@ -204,13 +204,13 @@ ItemOutcome readValue(InputCursor& cursor, Place place) {
   for (;;) {
     const int c = cursor.peek();
     // The comma is left in place: inside a pair it also separates the parts.
-    if (c == ',') return FreeFormItem{NullItem{}};
+    if (c == ',') return NullItem{};
     // A pair needs both parts and its closing parenthesis, so a slash or a
     // second opening parenthesis cannot stand for its first part.
     if (c == '/') {
       if (place == Place::firstPartOfPair) return syntaxError();
       cursor.advance();
-      return FreeFormItem{NullItem{}};
+      return NullItem{};
     }
     if (c == '(') {
       if (place == Place::firstPartOfPair) return syntaxError();
@@ -224,14 +224,14 @@ ItemOutcome readValue(InputCursor& cursor, Place place) {
     ScanOutcome scanned = scanNumericText(cursor);
     if (const auto* error = std::get_if<ReadError>(&scanned)) return *error;
     NumericScan& scan = std::get<NumericScan>(scanned);
-    if (!scan.endedByAsterisk) return FreeFormItem{NumericItem{std::move(scan.text)}};
+    if (!scan.endedByAsterisk) return NumericItem{std::move(scan.text)};
 
     // A repeat count: one statement takes one value, so only what follows
     // the asterisk matters.
     if (!isDecimalInteger(scan.text)) return conversionError();
     cursor.advance();  // *
     const int next = cursor.peek();
-    if (isBlank(next) || next == ',' || cursor.atLineEnd()) return FreeFormItem{NullItem{}};
+    if (isBlank(next) || next == ',' || cursor.atLineEnd()) return NullItem{};
     // The value follows the asterisk directly and is read as if it stood alone.
   }
 }

@@ -29,8 +29,8 @@ struct NumericItem {
   friend bool operator==(const NumericItem&, const NumericItem&) = default;
 };
 
-using FreeFormItem = std::variant<NullItem, LogicalItem, NumericItem>;
-using ItemOutcome = std::variant<FreeFormItem, ReadError>;
+// One value item, or the error that ended its reading.
+using ItemOutcome = std::variant<NullItem, LogicalItem, NumericItem, ReadError>;
 
 // Skips blanks, tabs and line ends, then reads one value item. A
 // parenthesised pair yields its first part. Leaves the cursor on the

@@ -34,16 +34,15 @@ ValueOutcome convertNumeric(const NumericItem& item, FieldType type) {
 
 }  // namespace
 
-ValueOutcome convertForField(const FreeFormItem& item, FieldType type) {
+ValueOutcome convertForField(const ItemOutcome& item, FieldType type) {
+  if (const auto* error = std::get_if<ReadError>(&item)) return *error;
   if (std::holds_alternative<NullItem>(item)) return FieldValue{};
   if (const auto* logical = std::get_if<LogicalItem>(&item)) return convertLogical(logical->value, type);
   return convertNumeric(std::get<NumericItem>(item), type);
 }
 
 ValueOutcome readFreeFormValue(InputCursor& cursor, FieldType type) {
-  const ItemOutcome item = readFreeFormItem(cursor);
-  if (const auto* error = std::get_if<ReadError>(&item)) return *error;
-  return convertForField(std::get<FreeFormItem>(item), type);
+  return convertForField(readFreeFormItem(cursor), type);
 }
 
 }  // namespace emission

@@ -19,8 +19,9 @@ enum class FieldType { real64, integer32, logical32 };
 using FieldValue = std::variant<std::monostate, double, std::int32_t>;
 using ValueOutcome = std::variant<FieldValue, ReadError>;
 
-// Conversion of a value item for a field of the given type.
-ValueOutcome convertForField(const FreeFormItem& item, FieldType type);
+// Conversion of a value item for a field of the given type. A null item
+// gives no value; an error stays the error.
+ValueOutcome convertForField(const ItemOutcome& item, FieldType type);
 
 // Reads and converts the next value from the cursor's position. The caller
 // starts each statement on a fresh line.
