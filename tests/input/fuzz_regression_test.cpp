@@ -1,0 +1,101 @@
+// Inputs kept from fuzzing the parameter reader (tests/input/fuzz). The
+// name of each file says what it must give: "ok_" the parameters,
+// "end_of_file_", "syntax_" or "conversion_" that error. Each must give the
+// same when read one byte at a time and with CR LF line ends, as the fuzz
+// target demands of every input.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "input/byte_source.h"
+#include "input/parameter_parser.h"
+
+namespace emission {
+namespace {
+
+const std::filesystem::path keptInputs =
+    std::filesystem::path(__FILE__).parent_path() / "fuzz" / "regressions";
+
+class ByteByByteSource final : public ByteSource {
+ public:
+  explicit ByteByByteSource(std::string_view text) : text_(text) {}
+  ChunkRead readSome(std::span<char> into) override {
+    if (text_.empty() || into.empty()) return {0, std::nullopt};
+    into[0] = text_.front();
+    text_.remove_prefix(1);
+    return {1, std::nullopt};
+  }
+
+ private:
+  std::string_view text_;
+};
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameOutcome(const ParseOutcome& a, const ParseOutcome& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* error = std::get_if<ReadError>(&a)) return *error == std::get<ReadError>(b);
+  const RunParameters& p = std::get<RunParameters>(a);
+  const RunParameters& q = std::get<RunParameters>(b);
+  return sameBits(p.Twlo, q.Twlo) && sameBits(p.Twhi, q.Twhi) && p.NstepsTw == q.NstepsTw &&
+         sameBits(p.Ewlo, q.Ewlo) && sameBits(p.Ewhi, q.Ewhi) && p.NstepsEw == q.NstepsEw &&
+         p.Compare == q.Compare && sameBits(p.Af, q.Af);
+}
+
+// Nothing for "ok_", else the error that the name announces.
+std::optional<ParameterFileError> expectedError(const std::string& name) {
+  if (name.starts_with("end_of_file_")) return ParameterFileError::endOfFile;
+  if (name.starts_with("syntax_")) return ParameterFileError::syntax;
+  if (name.starts_with("conversion_")) return ParameterFileError::conversion;
+  return std::nullopt;
+}
+
+std::string withCrLf(std::string_view text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+TEST(FuzzRegression, KeptInputsGiveTheirResultHoweverTheyAreRead) {
+  ASSERT_TRUE(std::filesystem::is_directory(keptInputs)) << keptInputs;
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(keptInputs)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string contents(std::istreambuf_iterator<char>(file), {});
+
+    const ParseOutcome outcome = parseRunParameters(contents);
+    const std::optional<ParameterFileError> expected = expectedError(name);
+    if (expected) {
+      ASSERT_TRUE(std::holds_alternative<ReadError>(outcome)) << name;
+      EXPECT_EQ(std::get<ReadError>(outcome), (ReadError{*expected, std::nullopt})) << name;
+    } else {
+      ASSERT_TRUE(name.starts_with("ok_")) << name << ": name announces no result";
+      EXPECT_TRUE(std::holds_alternative<RunParameters>(outcome)) << name;
+    }
+
+    ByteByByteSource byteByByte(contents);
+    EXPECT_TRUE(sameOutcome(outcome, parseRunParameters(byteByByte))) << name;
+    EXPECT_TRUE(sameOutcome(outcome, parseRunParameters(withCrLf(contents)))) << name;
+    ++inputs;
+  }
+  EXPECT_GT(inputs, 0) << "no input in " << keptInputs;
+}
+
+}  // namespace
+}  // namespace emission
