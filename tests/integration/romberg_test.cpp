@@ -1,0 +1,174 @@
+#include "integration/romberg.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace emission {
+namespace {
+
+constexpr double sqrt2 = 1.4142135623730951;
+
+TEST(QrombTest, LinearIntegrandConvergesAtTheFirstExtrapolation) {
+  // Every trapezoid sum of a linear integrand is already the integral, so
+  // the first extrapolation (after stage 5, 17 values) has zero correction.
+  const RombergResult r = qromb([](double x) { return 3 * x + 1; }, 0.0, sqrt2);
+  EXPECT_EQ(r.failure, IntegrationFailure::none);
+  EXPECT_EQ(r.stages, 5);
+  EXPECT_EQ(r.evaluations, 17);
+  EXPECT_NEAR(r.value, 1.5 * 2 + sqrt2, 1e-14);
+}
+
+TEST(QrombTest, SmoothIntegrandConvergesToItsIntegral) {
+  const RombergResult r = qromb([](double x) { return std::exp(-x) * std::sin(3 * x); }, 0.0, sqrt2);
+  EXPECT_EQ(r.failure, IntegrationFailure::none);
+  const double F = [](double x) { return -std::exp(-x) * (std::sin(3 * x) + 3 * std::cos(3 * x)) / 10; }(sqrt2) -
+                   (-0.3);
+  EXPECT_NEAR(r.value, F, 1e-6 * std::abs(F));
+  EXPECT_EQ(r.evaluations, (std::int64_t{1} << (r.stages - 1)) + 1);
+}
+
+TEST(QrombTest, UnconvergedIntegrationsRunAllTwentyStages) {
+  struct Case {
+    const char* name;
+    double value;  // the integrand's constant value
+  };
+  // A zero integral gives 0/0 in the convergence test; a NaN or infinite
+  // integrand spreads to every later sum. None of them converges.
+  const Case cases[] = {{"zero", 0.0},
+                        {"nan", std::numeric_limits<double>::quiet_NaN()},
+                        {"infinite", std::numeric_limits<double>::infinity()}};
+  for (const Case& c : cases) {
+    const RombergResult r = qromb([&c](double) { return c.value; }, 0.0, sqrt2);
+    EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps) << c.name;
+    EXPECT_EQ(r.stages, 20) << c.name;
+    EXPECT_EQ(r.evaluations, 524289) << c.name;
+  }
+}
+
+TEST(QrombTest, StageAbscissae) {
+  std::vector<double> xs;
+  const RombergResult r = qromb(
+      [&xs](double x) {
+        xs.push_back(x);
+        return 0.0;
+      },
+      0.0, sqrt2);
+  ASSERT_EQ(r.stages, 20);
+  ASSERT_EQ(xs.size(), 524289u);
+  // Stage 1: both ends, the lower one first.
+  EXPECT_EQ(xs[0], 0.0);
+  EXPECT_EQ(xs[1], sqrt2);
+  // Stage 2 samples the middle only; stage 3 the quarter points.
+  EXPECT_EQ(xs[2], sqrt2 / 2);
+  EXPECT_EQ(xs[3], sqrt2 / 4);
+  EXPECT_DOUBLE_EQ(xs[4], 3 * sqrt2 / 4);
+  // Stage n >= 2 starts at index 2**(n-2) + 1 with 2**(n-2) midpoints,
+  // increasing, each the previous plus the stage's step.
+  for (int n = 2; n <= 20; ++n) {
+    const std::size_t first = (std::size_t{1} << (n - 2)) + 1;
+    const std::size_t count = std::size_t{1} << (n - 2);
+    const double step = sqrt2 / static_cast<double>(count);
+    EXPECT_EQ(xs[first], 0.5 * step) << "stage " << n;
+    for (std::size_t i = first + 1; i < first + count; ++i) {
+      ASSERT_EQ(xs[i], xs[i - 1] + step) << "stage " << n << ", point " << i - first;
+    }
+    EXPECT_LT(xs[first + count - 1], sqrt2) << "stage " << n;
+  }
+  EXPECT_EQ(xs[262145], sqrt2 / 524288);  // first point of stage 20: sqrt(2) / 2**19
+}
+
+TEST(PolintTest, ReproducesPolynomialsOfDegreeFourAtZero) {
+  const std::array<double, 5> xa = {1, 0.25, 0.0625, 0.015625, 0.00390625};
+  struct Case {
+    std::array<double, 5> coefficients;  // c0 + c1 x + ... + c4 x**4
+  };
+  const Case cases[] = {{{2, -3, 5, -7, 11}}, {{-1.5, 0, 0, 0, 1}}, {{0.25, 4, 0, 0, 0}}, {{1e-9, 1e-8, 0, -1e-7, 0}}};
+  for (const Case& c : cases) {
+    std::array<double, 5> ya{};
+    for (int i = 0; i < 5; ++i) {
+      const double x = xa[i];
+      const auto& k = c.coefficients;
+      ya[i] = k[0] + x * (k[1] + x * (k[2] + x * (k[3] + x * k[4])));
+    }
+    const PolintResult p = polint(xa, ya);
+    EXPECT_FALSE(p.coincidingAbscissae);
+    EXPECT_NEAR(p.y, c.coefficients[0], 1e-13 * (1 + std::abs(c.coefficients[0])));
+  }
+}
+
+TEST(PolintTest, CoincidingAbscissaeAreReported) {
+  const std::array<double, 5> ya = {1, 2, 3, 4, 5};
+  const std::array<double, 5> cases[] = {
+      {1, 1, 0.5, 0.25, 0.125},       // neighbours equal
+      {1, 0.5, 0.25, 0.125, 1},       // first and last equal (met only at m = 4)
+      {4e-308, 3e-308, 1, 2, 3},      // difference below the smallest normal double
+  };
+  for (const auto& xa : cases) {
+    const PolintResult p = polint(xa, ya);
+    EXPECT_TRUE(p.coincidingAbscissae) << xa[0] << " " << xa[1];
+  }
+}
+
+TEST(PolintTest, OfEquallyNearAbscissaeTheEarlierStarts) {
+  // y = x**4 at these abscissae: the full interpolant is exact (0 at 0), and
+  // the last correction is the full value minus the cubic through the four
+  // points that keep the starting one. Starting at 0.5 drops -0.5, so the
+  // cubic through 4, 3, 2, 0.5 gives -12 at 0 and the correction is 12; a
+  // start at -0.5 would give -1.5.
+  const std::array<double, 5> xa = {4, 3, 2, 0.5, -0.5};
+  std::array<double, 5> ya{};
+  for (int i = 0; i < 5; ++i) ya[i] = std::pow(xa[i], 4);
+  const PolintResult p = polint(xa, ya);
+  EXPECT_FALSE(p.coincidingAbscissae);
+  EXPECT_NEAR(p.y, 0.0, 1e-12);
+  EXPECT_NEAR(p.dy, 12.0, 1e-12);
+}
+
+// Runs the stop with standard output sent to a file, so that the parent can
+// check its bytes after the child has exited.
+std::string stdoutFileFor(const char* name) {
+  return testing::TempDir() + "romberg_stop_" + name + ".txt";
+}
+
+[[noreturn]] void stopWithStdoutIn(const std::string& path, IntegrationFailure failure) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, 1);
+  stopOnIntegrationFailure(failure);
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(StopOnIntegrationFailureDeathTest, WritesTheConsoleTextAndStops) {
+  struct Case {
+    const char* name;
+    IntegrationFailure failure;
+    const char* text;
+  };
+  const Case cases[] = {{"polint", IntegrationFailure::coincidingAbscissae, " Failure in POLINT\r\n"},
+                        {"qromb", IntegrationFailure::tooManySteps, " Too many steps in qromb\r\n"}};
+  for (const Case& c : cases) {
+    const std::string path = stdoutFileFor(c.name);
+    // Nothing on standard error: the stop has no message.
+    EXPECT_EXIT(stopWithStdoutIn(path, c.failure), testing::ExitedWithCode(1), "^$") << c.name;
+    EXPECT_EQ(contentsOf(path), c.text) << c.name;
+    std::remove(path.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace emission
