@@ -1,0 +1,171 @@
+#include "physics/murphy_good.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "physics/emission_formulas.h"
+
+namespace emission {
+namespace {
+
+constexpr double sqrt2 = 1.4142135623730951;
+
+TEST(ClosedFormTermTest, KnownValues) {
+  struct Case {
+    double z;
+    double C;
+    double tolerance;  // absolute; 0 demands the exact double
+  };
+  const Case cases[] = {
+      {0.0, 0.8224670334241132, 0.0},  // pi**2/12, exact
+      {-0.0, 0.8224670334241132, 0.0},  // no reflection for negative zero
+      {1.0, 0.338633, 1e-6},
+      {-1.0, 1.806301, 1e-6},
+      {10.0, 4.53994e-5, 1e-10},
+      {709.0, 0.0, 0.0},  // exp(-709) below the smallest normal double
+      {-800.0, 0.5 * 800 * 800 + 1.6449340672777941, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(closedFormTerm(c.z), c.C, c.tolerance) << "z = " << c.z;
+    if (c.tolerance == 0.0) {
+      EXPECT_EQ(closedFormTerm(c.z), c.C) << "z = " << c.z;
+    }
+  }
+}
+
+// The integral over u from z to infinity of ln(1 + exp(-u)), which is
+// -Li2(-exp(-z)), by its alternating series for z > 0 and by the exact
+// reflection t**2/2 + pi**2/6 - I(t) for z = -t < 0.
+long double exactTopIntegral(long double z) {
+  if (z < 0) {
+    const long double pi = 3.141592653589793238462643383279503L;
+    return z * z / 2 + pi * pi / 6 - exactTopIntegral(-z);
+  }
+  const long double x = std::exp(-z);
+  long double sum = 0;
+  long double power = 1;
+  for (int k = 1; k < 100000; ++k) {
+    power *= x;
+    const long double term = power / (static_cast<long double>(k) * k);
+    sum += (k % 2 == 1) ? term : -term;
+    if (term < 1e-22L * sum) break;
+  }
+  return sum;
+}
+
+TEST(ClosedFormTermTest, ApproximatesTheSupplyIntegralAboveTheLevel) {
+  for (double z : {0.01, 0.3, 1.0, 2.5, 6.0, 15.0, 60.0, 400.0, 708.0, -0.3, -2.0, -8.0, -40.0}) {
+    const long double exact = exactTopIntegral(z);
+    const double relative = static_cast<double>(std::abs((closedFormTerm(z) - exact) / exact));
+    EXPECT_LT(relative, 5e-5) << "z = " << z;
+  }
+}
+
+TEST(IntegrandParamsForTest, ScalesOfThePoint) {
+  // Ew = 1e8 V/m has the fourth root 100; Tw equal to the kelvin-per-eV
+  // factor makes kT = 1 eV.
+  const double kT1eV = 11600.2896451846;
+  const IntegrandParams p = integrandParamsFor(1e8, kT1eV, 4.5);
+  EXPECT_DOUBLE_EQ(p.TunnelFac, 15.96765526);
+  EXPECT_DOUBLE_EQ(p.Af_kT, 4.5);
+  EXPECT_DOUBLE_EQ(p.DelA_kT, 3.794687303e-5 * 1e4);
+  // Twice the temperature halves both energies in units of kT.
+  const IntegrandParams hot = integrandParamsFor(1e8, 2 * kT1eV, 4.5);
+  EXPECT_DOUBLE_EQ(hot.Af_kT, 2.25);
+  EXPECT_DOUBLE_EQ(hot.DelA_kT, p.DelA_kT / 2);
+  EXPECT_EQ(hot.TunnelFac, p.TunnelFac);
+}
+
+struct Reference {
+  double Tw, Ew, Af;
+  double jMG;
+  double relativeTolerance;
+  int stages;  // 0: not pinned
+};
+
+// Reference points: thermo-field at 2000 K, field emission at 300 K, the
+// low-temperature point where exp(a) overflows in the tail of the supply,
+// and both sides of the 10 V/m switch.
+const Reference references[] = {
+    {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7},
+    {300, 5e9, 4.5, 3.78128e9, 2e-6, 0},
+    {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
+    {2000, 10.0, 4.5, 22.2231, 5e-6, 0},
+    {2000, 9.999, 4.5, 22.2231, 5e-6, 0},
+};
+
+TEST(JmgTest, ReferenceValuesAndStages) {
+  for (const Reference& r : references) {
+    const JmgOutcome o = evaluateJmg(r.Ew, r.Tw, r.Af);
+    EXPECT_EQ(o.failure, IntegrationFailure::none) << r.Tw << " K, " << r.Ew << " V/m";
+    EXPECT_NEAR(o.jMG, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
+    if (r.stages != 0) {
+      EXPECT_EQ(o.stages, r.stages) << r.Tw << " K, " << r.Ew << " V/m";
+    }
+    if (r.Ew >= 10.0) {
+      EXPECT_EQ(o.evaluations, (std::int64_t{1} << (o.stages - 1)) + 1);
+    }
+    EXPECT_EQ(jMGcalc(r.Ew, r.Tw, r.Af), o.jMG);
+  }
+}
+
+TEST(JmgTest, NothingCarriesOverBetweenPoints) {
+  // Evaluating in the reverse order gives the same bits at every point.
+  double forward[std::size(references)];
+  for (std::size_t i = 0; i < std::size(references); ++i) {
+    forward[i] = jMGcalc(references[i].Ew, references[i].Tw, references[i].Af);
+  }
+  for (std::size_t i = std::size(references); i-- > 0;) {
+    EXPECT_EQ(jMGcalc(references[i].Ew, references[i].Tw, references[i].Af), forward[i]);
+  }
+}
+
+TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
+  const double belowSwitch = std::nextafter(10.0, 0.0);
+  for (double Ew : {0.0, 1.0, 9.999, belowSwitch}) {
+    const JmgOutcome o = evaluateJmg(Ew, 2000, 4.5);
+    EXPECT_EQ(o.stages, 0) << Ew;
+    EXPECT_EQ(o.jMG, classicalCurrents(Ew, 2000, 4.5).jRS) << Ew;
+  }
+  // From 10 V/m on the integral is computed.
+  const JmgOutcome atSwitch = evaluateJmg(10.0, 2000, 4.5);
+  EXPECT_GT(atSwitch.stages, 0);
+  EXPECT_NEAR(atSwitch.jMG, evaluateJmg(belowSwitch, 2000, 4.5).jMG, 1e-6 * atSwitch.jMG);
+  // Tw = 0 on the Richardson-Schottky branch gives no current.
+  EXPECT_EQ(jMGcalc(1.0, 0.0, 4.5), 0.0);
+}
+
+TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
+  // Tw = 0 makes every integrand value NaN: no stage can converge.
+  const JmgOutcome o = evaluateJmg(1e9, 0.0, 4.5);
+  EXPECT_EQ(o.failure, IntegrationFailure::tooManySteps);
+  EXPECT_EQ(o.stages, 20);
+  EXPECT_EQ(o.evaluations, 524289);
+  EXPECT_TRUE(std::isnan(o.jMG));
+}
+
+TEST(JmgDeathTest, FailedIntegrationEndsTheRun) {
+  const std::string path = testing::TempDir() + "jmg_stop_stdout.txt";
+  auto run = [&path] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    jMGcalc(1e9, 0.0, 4.5);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^$");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), " Too many steps in qromb\r\n");
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace emission
