@@ -51,8 +51,8 @@ bool isWriteRefusal(int systemError) {
                   showsSystemText ? failure.systemError : std::nullopt);
 }
 
-// The file is opened for reading and writing as the connection is later
-// used for the table, but never written: a file or medium that refuses
+// Read and write access is asked for first, as for every file on the
+// connection; the file is never written, so a file or medium that refuses
 // writing is opened for reading only.
 FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
