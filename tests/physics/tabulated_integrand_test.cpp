@@ -1,0 +1,231 @@
+// The tabulated integrand against func, bit for bit: the abscissa table is
+// the integrator's own sequence of abscissae, every shortcut of the supply
+// term gives func's double, and jMG from the tables is evaluateJmg's.
+#include "physics/tabulated_integrand.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/fp_mode.h"
+#include "physics/murphy_good.h"
+#include "physics/romberg_abscissae.h"
+#include "physics/tabulated_murphy_good.h"
+#include "physics/transmission_table.h"
+
+namespace emission {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// Every abscissa of a full 20-stage integration over [0, sqrt(2)], in call
+// order, as qromb itself passes them: an integrand that is 0 everywhere
+// never converges.
+const std::vector<double>& abscissaeOfQromb() {
+  static const std::vector<double> calls = [] {
+    std::vector<double> xs;
+    const RombergResult r = qromb(
+        [&xs](double x) {
+          xs.push_back(x);
+          return 0.0;
+        },
+        0.0, upperIntegrationLimit);
+    EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps);
+    return xs;
+  }();
+  return calls;
+}
+
+// Runs body on a fresh thread, optionally in flush-to-zero mode, so the
+// test thread's mode is left alone.
+template <class Body>
+void inMode(bool flushToZero, Body body) {
+  std::thread worker([&] {
+    if (flushToZero) setFlushToZeroMode();
+    body();
+  });
+  worker.join();
+}
+
+TEST(RombergAbscissaeTest, StagesPartitionTheCallsInOrder) {
+  EXPECT_EQ(rombergMaxCalls, 524289);
+  std::int64_t next = 0;
+  for (int n = 1; n <= rombergMaxStages; ++n) {
+    EXPECT_EQ(stageCalls(n).first, next) << n;
+    EXPECT_EQ(stageOfCall(stageCalls(n).first), n);
+    EXPECT_EQ(stageOfCall(stageCalls(n).first + stageCalls(n).count - 1), n);
+    next += stageCalls(n).count;
+  }
+  EXPECT_EQ(next, rombergMaxCalls);
+}
+
+TEST(RombergAbscissaeTest, TableHoldsTheIntegratorsAbscissaeAndTheirQuantities) {
+  const std::vector<double>& xs = abscissaeOfQromb();
+  ASSERT_EQ(static_cast<std::int64_t>(xs.size()), rombergMaxCalls);
+  for (int n = 1; n <= rombergMaxStages; ++n) {
+    const AbscissaStage stage = rombergAbscissae().stage(n);
+    const StageCalls calls = stageCalls(n);
+    for (std::int64_t i = 0; i < calls.count; ++i) {
+      const double y = xs[static_cast<std::size_t>(calls.first + i)];
+      ASSERT_EQ(bitsOf(stage.y[i]), bitsOf(y)) << "stage " << n << ", call " << i;
+      const double y2 = y * y;
+      ASSERT_EQ(bitsOf(stage.y2[i]), bitsOf(y2));
+      ASSERT_EQ(bitsOf(stage.root[i]), bitsOf(std::sqrt(y2 * y)));
+      ASSERT_EQ(bitsOf(stage.v[i]), bitsOf(vMG(y)));
+    }
+  }
+}
+
+// The reference supply term, as func forms it.
+double supplyAsFunc(double Af_kT, double DelA_kT_over_y) {
+  const double a = Af_kT - DelA_kT_over_y;
+  double L = directSupply(a);
+  if (seriesReplacesDirect(L, a)) L = supplySeries(std::exp(DelA_kT_over_y - Af_kT));
+  return L;
+}
+
+TEST(SupplyShortcutsTest, EveryShortcutGivesFuncsDouble) {
+  // Levels across every boundary: the deep level, the series switch, the
+  // series-only level, the overflow of exp(a) and the underflow of exp(-a),
+  // each with its neighbouring doubles, plus the non-finite levels.
+  std::vector<double> levels;
+  for (double a = -60.0; a <= 800.0; a += 0.0137) levels.push_back(a);
+  for (double edge : {deepLevel, 4.6002, seriesOnlyLevel, 709.782712893384, 745.1332191019412, seriesUnderflowLevel}) {
+    double below = edge, above = edge;
+    for (int i = 0; i < 64; ++i) {
+      levels.push_back(below);
+      levels.push_back(above);
+      below = std::nextafter(below, -inf);
+      above = std::nextafter(above, inf);
+    }
+  }
+  for (double a : {inf, -inf, nan, 1e300, -1e300, 0.0, -0.0}) levels.push_back(a);
+  for (const bool flushToZero : {false, true}) {
+    inMode(flushToZero, [&] {
+      for (double Af_kT : {0.0, 17.4, 174.0, 1044.0, 1e6}) {
+        for (double target : levels) {
+          const double q = Af_kT - target;  // q = DelA_kT / y for a level near target
+          const double a = Af_kT - q;
+          const double expected = supplyAsFunc(Af_kT, q);
+          EXPECT_EQ(bitsOf(supplyWithShortcuts(a, q, Af_kT)), bitsOf(expected))
+              << "Af_kT = " << Af_kT << ", a = " << a << (flushToZero ? ", flush-to-zero" : "");
+        }
+      }
+    });
+  }
+}
+
+struct Point {
+  double Ew;
+  double Tw;
+  double Af;
+};
+
+// Fields from the switch at 10 V/m to 1e11 V/m, temperatures from the cold
+// sweep's 50 K to 3000 K, and parameters that make the integrand undefined.
+const Point points[] = {
+    {1e9, 300, 4.5},  {1e9, 3000, 4.5},   {1e9, 50, 4.5},     {1e10, 50, 4.5},   {1e8, 300, 4.5},
+    {1e7, 3000, 4.5}, {1e11, 3000, 4.5},  {10.0, 2000, 4.5},  {5e9, 300, 4.5},   {1e10, 3000, 3.7946873025},
+    {1e9, 0, 4.5},    {1e9, -0.0, 4.5},   {1e9, nan, 4.5},    {1e9, inf, 4.5},   {1e9, 1e-305, 4.5},
+    {nan, 300, 4.5},  {inf, 300, 4.5},    {1e9, 300, nan},    {1e9, 300, inf},   {1e9, 300, -4.5},
+    {1e9, 300, 0.0},  {1e9, 1e-3, 4.5},   {2e10, 300, 4.5},   {1e9, -300, 4.5},
+};
+
+std::string describe(const Point& p) {
+  return "Ew = " + std::to_string(p.Ew) + ", Tw = " + std::to_string(p.Tw) + ", Af = " + std::to_string(p.Af);
+}
+
+TEST(TabulatedIntegrandTest, MatchesFuncAtEveryAbscissaOfSixteenStages) {
+  const std::vector<double>& xs = abscissaeOfQromb();
+  const std::int64_t calls = stageCalls(16).first + stageCalls(16).count;
+  for (const bool flushToZero : {false, true}) {
+    inMode(flushToZero, [&] {
+      for (const Point& p : points) {
+        const TransmissionTable table(p.Ew);
+        const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
+        TabulatedIntegrand fast(table, params);
+        int mismatches = 0;
+        for (std::int64_t k = 0; k < calls && mismatches < 3; ++k) {
+          const double x = xs[static_cast<std::size_t>(k)];
+          if (bitsOf(fast(x)) != bitsOf(func(x, params))) {
+            ++mismatches;
+            ADD_FAILURE() << describe(p) << ", call " << k << ", y = " << x
+                          << (flushToZero ? ", flush-to-zero" : "");
+          }
+        }
+      }
+    });
+  }
+}
+
+TEST(TabulatedIntegrandTest, UnexpectedCallsAreEvaluatedByFunc) {
+  const std::vector<double>& xs = abscissaeOfQromb();
+  const IntegrandParams params = integrandParamsFor(1e9, 300, 4.5);
+  // Abscissae out of the table's order, and calls beyond the last stage.
+  const TransmissionTable table(1e9);
+  TabulatedIntegrand shuffled(table, params);
+  for (std::int64_t k = 0; k < 4000; ++k) {
+    const double x = xs[static_cast<std::size_t>((k * 7919) % 4000)];
+    ASSERT_EQ(bitsOf(shuffled(x)), bitsOf(func(x, params))) << k;
+  }
+  TabulatedIntegrand beyond(table, params);
+  for (std::int64_t k = 0; k < rombergMaxCalls; ++k) beyond(xs[static_cast<std::size_t>(k)]);
+  for (double x : {0.3, 1.0, upperIntegrationLimit}) EXPECT_EQ(bitsOf(beyond(x)), bitsOf(func(x, params)));
+  // A table of another field: its transmission is not this point's.
+  const TransmissionTable otherField(2e9);
+  TabulatedIntegrand mismatched(otherField, params);
+  for (std::int64_t k = 0; k < 4097; ++k) {
+    const double x = xs[static_cast<std::size_t>(k)];
+    ASSERT_EQ(bitsOf(mismatched(x)), bitsOf(func(x, params))) << k;
+  }
+}
+
+TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
+  const Point extra[] = {{9.999, 2000, 4.5}, {0.0, 300, 4.5}, {1.0, 0.0, 4.5}};
+  std::vector<Point> all(std::begin(points), std::end(points));
+  all.insert(all.end(), std::begin(extra), std::end(extra));
+  for (const bool flushToZero : {false, true}) {
+    inMode(flushToZero, [&] {
+      for (const Point& p : all) {
+        const TransmissionTable table(p.Ew);
+        const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af);
+        const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af);
+        EXPECT_EQ(bitsOf(fast.jMG), bitsOf(expected.jMG)) << describe(p);
+        EXPECT_EQ(fast.failure, expected.failure) << describe(p);
+        EXPECT_EQ(fast.stages, expected.stages) << describe(p);
+        EXPECT_EQ(fast.evaluations, expected.evaluations) << describe(p);
+      }
+    });
+  }
+}
+
+TEST(TabulatedJmgTest, OneTableServesManyTemperaturesInAnyOrder) {
+  // The table is filled by whichever temperature first reaches a stage; the
+  // results must not depend on the order, nor on the threads that fill it.
+  const TransmissionTable table(3e9);
+  std::vector<double> temperatures;
+  for (double Tw = 3000; Tw >= 50; Tw -= 97) temperatures.push_back(Tw);
+  std::vector<JmgOutcome> fast(temperatures.size());
+  std::thread other([&] {
+    for (std::size_t i = 0; i < temperatures.size(); i += 2) fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
+  });
+  for (std::size_t i = 1; i < temperatures.size(); i += 2) fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
+  other.join();
+  for (std::size_t i = 0; i < temperatures.size(); ++i) {
+    const JmgOutcome expected = evaluateJmg(3e9, temperatures[i], 4.5);
+    EXPECT_EQ(bitsOf(fast[i].jMG), bitsOf(expected.jMG)) << temperatures[i];
+    EXPECT_EQ(fast[i].stages, expected.stages) << temperatures[i];
+  }
+}
+
+}  // namespace
+}  // namespace emission
