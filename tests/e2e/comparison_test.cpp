@@ -92,5 +92,24 @@ TEST(ComparisonColumns, DelAfEqualToAfGivesFiveColumnsAndTheSecondWarning) {
   EXPECT_EQ(table.records[1].size(), 56u);
 }
 
+TEST(ComparisonColumns, NegativeAndUndefinedRatiosAreWrittenAsTheyCome) {
+  TemporaryDirectory dir;
+  // 300 K at 1e8 V/m lies between the roots of the jH denominator (jH < 0);
+  // at 0 K below 10 V/m every density is 0 and every ratio 0/0.
+  writeFile(dir.file("input_emission_TF.dat"), parameterFile("300", "300", "0", "1e8", "1e8", "0", "T", "4.5"));
+  ASSERT_EQ(runProgram(dir.path(), "").exitStatus, 0);
+  const TableRecords negative = recordsOf(readFile(dir.file("emission_TF.dat")));
+  ASSERT_EQ(negative.records.size(), 2u);
+  EXPECT_EQ(negative.records[1].substr(4 + 3 * 13, 13).find_first_not_of(' '), 3u);
+  EXPECT_EQ(negative.records[1][4 + 3 * 13 + 3], '-');
+
+  writeFile(dir.file("input_emission_TF.dat"), parameterFile("0", "0", "0", "5", "5", "0", "T", "4.5"));
+  ASSERT_EQ(runProgram(dir.path(), "").exitStatus, 0);
+  const TableRecords undefined = recordsOf(readFile(dir.file("emission_TF.dat")));
+  ASSERT_EQ(undefined.records.size(), 2u);
+  EXPECT_EQ(undefined.records[1],
+            "   0    5.000E+00    0.000E+00    8.485E-05 NaN          NaN          NaN          NaN         ");
+}
+
 }  // namespace
 }  // namespace emission::e2e
