@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driver/console.h"
+#include "output/exact_decimal.h"
 
 namespace emission {
 namespace {
@@ -24,8 +25,8 @@ struct DecimalDigits {
 // binary value) to the given count.
 DecimalDigits roundedDigits(double value, int count) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::scientific, count - 1);
+  const auto result = exactDecimal(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::scientific, count - 1);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t exponentAt = text.find('e');
   DecimalDigits decimal;
@@ -45,11 +46,12 @@ std::string rightJustified(std::string text, int width) {
 }  // namespace
 
 std::string consoleNumberField(double value) {
-  if (std::isnan(value)) return rightJustified("NaN", consoleNumberWidth);
-  if (std::isinf(value)) return rightJustified(value < 0 ? "-Infinity" : "Infinity", consoleNumberWidth);
-  const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
+  const DoubleClass kind = classifyByBits(value);
+  if (kind == DoubleClass::nan) return rightJustified("NaN", consoleNumberWidth);
+  if (kind == DoubleClass::infinity) return rightJustified(value < 0 ? "-Infinity" : "Infinity", consoleNumberWidth);
+  const bool isZero = kind == DoubleClass::zero;
+  const std::string sign = std::signbit(value) && !isZero ? "-" : "";
   const DecimalDigits fifteen = roundedDigits(value, fixedFormDigits);
-  const bool isZero = value == 0.0;
   if (!isZero && fifteen.exponent >= smallestFixedExponent && fifteen.exponent <= largestFixedExponent) {
     const int integerDigits = fifteen.exponent + 1;  // 0 below 1
     std::string text = sign;

@@ -7,4 +7,18 @@ namespace emission {
 // subnormal operands read as zero. No exception is trapped.
 void setFlushToZeroMode();
 
+// For its lifetime, the calling thread handles subnormals as IEEE says
+// (gradual underflow); the previous mode comes back at the end. For the rare
+// step that must see a subnormal's true value, such as printing its digits.
+class GradualUnderflowScope {
+ public:
+  GradualUnderflowScope();
+  ~GradualUnderflowScope();
+  GradualUnderflowScope(const GradualUnderflowScope&) = delete;
+  GradualUnderflowScope& operator=(const GradualUnderflowScope&) = delete;
+
+ private:
+  unsigned long savedMode_;
+};
+
 }  // namespace emission

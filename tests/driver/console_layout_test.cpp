@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "driver/console.h"
+#include "driver/fp_mode.h"
 
 namespace emission {
 namespace {
@@ -100,6 +103,15 @@ TEST(ConsoleNumberField, FixedAndExponentForms) {
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(consoleNumberField(value), expected) << value;
   }
+}
+
+TEST(ConsoleNumberField, SubnormalDigitsSurviveTheFlushToZeroMode) {
+  const auto renderInFlushMode = [] {
+    setFlushToZeroMode();
+    const bool right = consoleNumberField(std::numeric_limits<double>::denorm_min()) == "  4.940656458412465E-324";
+    std::exit(right ? 0 : 1);
+  };
+  EXPECT_EXIT(renderInFlushMode(), testing::ExitedWithCode(0), "");
 }
 
 TEST(FileErrorText, FillsUnitAndPath) {
