@@ -18,6 +18,7 @@
 
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
+#include "tests/input/parse_properties.h"
 
 namespace emission {
 namespace {
@@ -25,33 +26,9 @@ namespace {
 const std::filesystem::path keptInputs =
     std::filesystem::path(__FILE__).parent_path() / "fuzz" / "regressions";
 
-class ByteByByteSource final : public ByteSource {
- public:
-  explicit ByteByByteSource(std::string_view text) : text_(text) {}
-  ChunkRead readSome(std::span<char> into) override {
-    if (text_.empty() || into.empty()) return {0, std::nullopt};
-    into[0] = text_.front();
-    text_.remove_prefix(1);
-    return {1, std::nullopt};
-  }
-
- private:
-  std::string_view text_;
-};
-
-bool sameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool sameOutcome(const ParseOutcome& a, const ParseOutcome& b) {
-  if (a.index() != b.index()) return false;
-  if (const auto* error = std::get_if<ReadError>(&a)) return *error == std::get<ReadError>(b);
-  const RunParameters& p = std::get<RunParameters>(a);
-  const RunParameters& q = std::get<RunParameters>(b);
-  return sameBits(p.Twlo, q.Twlo) && sameBits(p.Twhi, q.Twhi) && p.NstepsTw == q.NstepsTw &&
-         sameBits(p.Ewlo, q.Ewlo) && sameBits(p.Ewhi, q.Ewhi) && p.NstepsEw == q.NstepsEw &&
-         p.Compare == q.Compare && sameBits(p.Af, q.Af);
-}
+using testing_support::ByteByByteSource;
+using testing_support::sameOutcome;
+using testing_support::withCrLf;
 
 // Nothing for "ok_", else the error that the name announces.
 std::optional<ParameterFileError> expectedError(const std::string& name) {
@@ -61,14 +38,6 @@ std::optional<ParameterFileError> expectedError(const std::string& name) {
   return std::nullopt;
 }
 
-std::string withCrLf(std::string_view text) {
-  std::string converted;
-  for (const char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
-}
 
 TEST(FuzzRegression, KeptInputsGiveTheirResultHoweverTheyAreRead) {
   ASSERT_TRUE(std::filesystem::is_directory(keptInputs)) << keptInputs;

@@ -14,6 +14,7 @@
 
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
+#include "tests/input/parse_properties.h"
 
 namespace emission {
 namespace {
@@ -64,14 +65,7 @@ RunParameters parsedOrFail(const ParseOutcome& outcome) {
   return std::get<RunParameters>(outcome);
 }
 
-std::string withCrLf(const std::string& text) {
-  std::string converted;
-  for (const char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
-}
+using testing_support::withCrLf;
 
 const std::string annotatedFile =
     "300.0   Twlo (K)\n"
