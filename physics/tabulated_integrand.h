@@ -6,6 +6,7 @@
 // order, with shortcuts only where they provably give the same double.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -52,34 +53,34 @@ inline double supplyWithShortcuts(double a, double q, double Af_kT) {
 
 // The integrand of one integration, as a stateful callable for qromb: it
 // counts its calls, and call k is at the abscissa that the table holds for
-// call k. A call at any other abscissa (or beyond the table, or with a
+// call k. Since a trapezoid stage always evaluates all its midpoints, the
+// values are formed a block of calls at a time, ahead of the calls, in loops
+// the compiler can vectorise (vector division and multiplication round
+// exactly as scalar ones); only the exponentials and logarithms are called
+// one by one. A call at any other abscissa (or beyond the table, or with a
 // TunnelFac that is not the table's) is handed to func itself, so the values
-// never depend on that assumption. Use one object per integration.
+// never depend on these assumptions. Use one object per integration.
 class TabulatedIntegrand {
  public:
   TabulatedIntegrand(const TransmissionTable& transmission, const IntegrandParams& params);
 
   double operator()(double x) {
     const std::int64_t k = calls_++;
-    if (k >= stageEnd_) enterStage(k);
-    const std::int64_t i = k - stageFirst_;
-    if (!tabulated_ || x != y_[i]) return func(x, params_);
-    // y = 0: the zero test of func, which returns before anything else.
-    if (std::abs(x) < smallestNormal) return 0.0;
-    const double D = D_[i];
-    // No transmission: with bounded levels L is finite and >= +0 on every
-    // branch, so (L * +0) / y2 is +0 whatever L is.
-    if (D == 0 && boundedLevels_) return 0.0;
-    const double q = params_.DelA_kT / x;
-    const double a = params_.Af_kT - q;
-    return (supplyWithShortcuts(a, q, params_.Af_kT) * D) / y2_[i];
+    if (k >= blockEnd_) nextBlock(k);
+    if (!tabulated_ || x != y_[k - stageFirst_]) return func(x, params_);
+    return values_[static_cast<std::size_t>(k - blockFirst_)];
   }
 
  private:
-  static constexpr double smallestNormal = 2.2250738585072014e-308;
+  static constexpr std::int64_t blockCalls = 256;
 
-  // Looks up the tables of the stage that makes call k.
+  // Forms the values of the block that starts at call k, entering the next
+  // stage's tables when k starts one.
+  void nextBlock(std::int64_t k);
   void enterStage(std::int64_t k);
+  // Values of the calls first .. first + count - 1 of the current stage
+  // (positions within the stage) into values_.
+  void formBlock(std::int64_t first, std::int64_t count);
 
   const TransmissionTable& transmission_;
   IntegrandParams params_;
@@ -89,9 +90,12 @@ class TabulatedIntegrand {
   std::int64_t calls_ = 0;
   std::int64_t stageFirst_ = 0;
   std::int64_t stageEnd_ = 0;
+  std::int64_t blockFirst_ = 0;
+  std::int64_t blockEnd_ = 0;
   const double* y_ = nullptr;
   const double* y2_ = nullptr;
   const double* D_ = nullptr;
+  std::array<double, blockCalls> values_;
 };
 
 }  // namespace emission

@@ -27,6 +27,12 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
+// The same double. Any two NaNs count as the same: which operand's NaN a
+// product of two NaNs carries depends on the operand order the compiler
+// picks for a commutative instruction, and nothing tells NaNs apart
+// downstream (every comparison is false, every table field reads "NaN").
+bool sameDouble(double x, double y) { return bitsOf(x) == bitsOf(y) || (std::isnan(x) && std::isnan(y)); }
+
 // Every abscissa of a full 20-stage integration over [0, sqrt(2)], in call
 // order, as qromb itself passes them: an integrand that is 0 everywhere
 // never converges.
@@ -80,7 +86,7 @@ TEST(RombergAbscissaeTest, TableHoldsTheIntegratorsAbscissaeAndTheirQuantities) 
       const double y2 = y * y;
       ASSERT_EQ(bitsOf(stage.y2[i]), bitsOf(y2));
       ASSERT_EQ(bitsOf(stage.root[i]), bitsOf(std::sqrt(y2 * y)));
-      ASSERT_EQ(bitsOf(stage.v[i]), bitsOf(vMG(y)));
+      ASSERT_TRUE(sameDouble(stage.v[i], vMG(y)));  // NaN at y = 0, never used
     }
   }
 }
@@ -116,7 +122,7 @@ TEST(SupplyShortcutsTest, EveryShortcutGivesFuncsDouble) {
           const double q = Af_kT - target;  // q = DelA_kT / y for a level near target
           const double a = Af_kT - q;
           const double expected = supplyAsFunc(Af_kT, q);
-          EXPECT_EQ(bitsOf(supplyWithShortcuts(a, q, Af_kT)), bitsOf(expected))
+          EXPECT_TRUE(sameDouble(supplyWithShortcuts(a, q, Af_kT), expected))
               << "Af_kT = " << Af_kT << ", a = " << a << (flushToZero ? ", flush-to-zero" : "");
         }
       }
@@ -156,7 +162,7 @@ TEST(TabulatedIntegrandTest, MatchesFuncAtEveryAbscissaOfSixteenStages) {
         int mismatches = 0;
         for (std::int64_t k = 0; k < calls && mismatches < 3; ++k) {
           const double x = xs[static_cast<std::size_t>(k)];
-          if (bitsOf(fast(x)) != bitsOf(func(x, params))) {
+          if (!sameDouble(fast(x), func(x, params))) {
             ++mismatches;
             ADD_FAILURE() << describe(p) << ", call " << k << ", y = " << x
                           << (flushToZero ? ", flush-to-zero" : "");
@@ -175,17 +181,17 @@ TEST(TabulatedIntegrandTest, UnexpectedCallsAreEvaluatedByFunc) {
   TabulatedIntegrand shuffled(table, params);
   for (std::int64_t k = 0; k < 4000; ++k) {
     const double x = xs[static_cast<std::size_t>((k * 7919) % 4000)];
-    ASSERT_EQ(bitsOf(shuffled(x)), bitsOf(func(x, params))) << k;
+    ASSERT_TRUE(sameDouble(shuffled(x), func(x, params))) << k;
   }
   TabulatedIntegrand beyond(table, params);
   for (std::int64_t k = 0; k < rombergMaxCalls; ++k) beyond(xs[static_cast<std::size_t>(k)]);
-  for (double x : {0.3, 1.0, upperIntegrationLimit}) EXPECT_EQ(bitsOf(beyond(x)), bitsOf(func(x, params)));
+  for (double x : {0.3, 1.0, upperIntegrationLimit}) EXPECT_TRUE(sameDouble(beyond(x), func(x, params)));
   // A table of another field: its transmission is not this point's.
   const TransmissionTable otherField(2e9);
   TabulatedIntegrand mismatched(otherField, params);
   for (std::int64_t k = 0; k < 4097; ++k) {
     const double x = xs[static_cast<std::size_t>(k)];
-    ASSERT_EQ(bitsOf(mismatched(x)), bitsOf(func(x, params))) << k;
+    ASSERT_TRUE(sameDouble(mismatched(x), func(x, params))) << k;
   }
 }
 
@@ -199,7 +205,7 @@ TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
         const TransmissionTable table(p.Ew);
         const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af);
         const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af);
-        EXPECT_EQ(bitsOf(fast.jMG), bitsOf(expected.jMG)) << describe(p);
+        EXPECT_TRUE(sameDouble(fast.jMG, expected.jMG)) << describe(p);
         EXPECT_EQ(fast.failure, expected.failure) << describe(p);
         EXPECT_EQ(fast.stages, expected.stages) << describe(p);
         EXPECT_EQ(fast.evaluations, expected.evaluations) << describe(p);
@@ -222,7 +228,7 @@ TEST(TabulatedJmgTest, OneTableServesManyTemperaturesInAnyOrder) {
   other.join();
   for (std::size_t i = 0; i < temperatures.size(); ++i) {
     const JmgOutcome expected = evaluateJmg(3e9, temperatures[i], 4.5);
-    EXPECT_EQ(bitsOf(fast[i].jMG), bitsOf(expected.jMG)) << temperatures[i];
+    EXPECT_TRUE(sameDouble(fast[i].jMG, expected.jMG)) << temperatures[i];
     EXPECT_EQ(fast[i].stages, expected.stages) << temperatures[i];
   }
 }
