@@ -1,3 +1,4 @@
 #include "driver/run_sequence.h"
+#include "driver/sweep_options.h"
 
-int main() { return emission::runEmissionTF(); }
+int main() { return emission::runEmissionTF(emission::programSweepOptions()); }

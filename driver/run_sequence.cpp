@@ -58,13 +58,13 @@ void warnAboutRunParameters(const RunParameters& params) {
   }
 }
 
-int runEmissionTF() {
+int runEmissionTF(const SweepOptions& options) {
   setFlushToZeroMode();
   installInterruptHandlers();
   ParameterFileRead read = readRunParameters();
   checkRunParameters(read.params);
   warnAboutRunParameters(read.params);
-  runSweep(read.params, std::move(read.connection));
+  runSweep(read.params, std::move(read.connection), options);
   consoleWrite({"The code terminated."});
   pauseRun("Press Enter to exit");
   return 0;

@@ -1,14 +1,16 @@
 // The run from start to exit.
 #pragma once
 
+#include "driver/sweep_options.h"
 #include "input/run_parameters.h"
 
 namespace emission {
 
 // Sets the floating-point mode, reads and checks the parameters, warns,
-// sweeps the grid and ends with the final pause. Returns the exit status of
-// a normal end; every other end leaves the process from inside the run.
-int runEmissionTF();
+// sweeps the grid as options choose and ends with the final pause. Returns
+// the exit status of a normal end; every other end leaves the process from
+// inside the run.
+int runEmissionTF(const SweepOptions& options);
 
 // The consistency checks: a failing check writes its message and stops.
 void checkRunParameters(const RunParameters& params);

@@ -3,31 +3,30 @@
 #include <array>
 
 #include "driver/comparison.h"
+#include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
+#include "integration/romberg.h"
 #include "output/result_table.h"
-#include "physics/murphy_good.h"
 
 namespace emission {
 
-void runSweep(const RunParameters& params, FileConnection parameterFile) {
+void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options) {
   const SweepGrid grid = makeSweepGrid(params);
   ResultTable table = openResultTable(std::move(parameterFile));
   writeTableHeader(table, params.Af);
   const bool compare = isSet(params.Compare);
-  // 64-bit counters: a count of 2147483647 must not overflow the loop.
-  for (std::int64_t i = 0; i <= grid.fieldCount; ++i) {
-    const double Ew = fieldAt(grid, static_cast<std::int32_t>(i));
-    for (std::int64_t j = 0; j <= grid.NstepsTw; ++j) {
-      const double Tw = temperatureAt(grid, static_cast<std::int32_t>(j));
-      const double jMG = jMGcalc(Ew, Tw, params.Af);
-      const std::int32_t TwRounded = roundedTemperature(Tw);
-      if (compare) {
-        completeComparisonPoint(table, Ew, Tw, TwRounded, jMG, params.Af);
-      } else {
-        writeTableRow(table, TwRounded, std::array<double, 2>{Ew, jMG});
-      }
+  evaluateSweep(grid, params.Af, options, [&](const GridPoint& point, const JmgOutcome& outcome) {
+    // The point's integration failed: the run ends here, after the rows of
+    // every earlier point, as jMGcalc would end it.
+    if (outcome.failure != IntegrationFailure::none) stopOnIntegrationFailure(outcome.failure);
+    const std::int32_t TwRounded = roundedTemperature(point.Tw);
+    if (compare) {
+      completeComparisonPoint(table, point.Ew, point.Tw, TwRounded, outcome.jMG, params.Af);
+    } else {
+      writeTableRow(table, TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
     }
-  }
+    return true;
+  });
   closeResultTable(std::move(table));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/file_connection.h"
+#include "driver/sweep_options.h"
 #include "input/run_parameters.h"
 
 namespace emission {
@@ -9,6 +10,9 @@ namespace emission {
 // Opens the result table on the parameter file's connection (closing the
 // parameter file), writes the header and one row per grid point, fields in
 // the outer loop and temperatures in the inner one, and closes the table.
-void runSweep(const RunParameters& params, FileConnection parameterFile);
+// Rows, console warnings and a stop on a failed integration come in the
+// order of a point-by-point run, whatever options choose; each row is
+// written as soon as its point and every point before it are evaluated.
+void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options);
 
 }  // namespace emission

@@ -1,0 +1,40 @@
+// The evaluation core of the sweep: jMG at every grid point, handed over in
+// row order. Writing the rows is left to the caller, so that the core can be
+// timed and tested on its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "driver/sweep_grid.h"
+#include "driver/sweep_options.h"
+#include "physics/murphy_good.h"
+
+namespace emission {
+
+struct GridPoint {
+  std::int32_t fieldIndex;        // i of Ew = Ewlo * Eratio**i
+  std::int32_t temperatureIndex;  // j of Tw = j * Tstep + Twlo
+  double Ew;                      // V/m
+  double Tw;                      // K
+};
+
+// Receives each point with its outcome; returns false to end the sweep
+// there (the points after it are not delivered).
+using OutcomeSink = std::function<bool(const GridPoint& point, const JmgOutcome& outcome)>;
+
+// Evaluates jMG at every point of the grid (fields in the outer loop,
+// temperatures in the inner one) and hands the outcomes to sink, on the
+// calling thread and strictly in row order, each as soon as it and every
+// point before it are known. With one thread the points are evaluated one
+// after the other on the calling thread; with more, worker threads evaluate
+// the points ahead of the next row while the calling thread delivers. The
+// outcomes are the same either way. A failed integration is delivered like
+// any outcome; nothing here ends the run. Returns after the last point or
+// after the sink returned false; no worker is left running.
+void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink);
+
+// The number of grid points: (fieldCount + 1) * (NstepsTw + 1), or 0.
+std::int64_t gridPointCount(const SweepGrid& grid);
+
+}  // namespace emission

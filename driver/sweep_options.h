@@ -1,0 +1,33 @@
+// How the sweep evaluates jMG: with the straightforward integrand or the
+// tabulated one, and on how many threads. Both evaluations give the same
+// doubles; the tabulated one is several times faster.
+#pragma once
+
+#include <string_view>
+
+namespace emission {
+
+enum class JmgEvaluation {
+  straightforward,  // jMGcalc's integrand func at every abscissa
+  tabulated,        // abscissa and field quantities from tables shared across temperatures
+};
+
+struct SweepOptions {
+  JmgEvaluation evaluation = JmgEvaluation::tabulated;
+  int threads = 1;  // 1: everything on the calling thread
+};
+
+// The environment variable that sets the number of threads.
+inline constexpr std::string_view sweepThreadsVariable = "EMISSION_TF_THREADS";
+inline constexpr int maxSweepThreads = 256;
+
+// The number of threads for a setting of EMISSION_TF_THREADS (null when it
+// is not set): a whole decimal number from 1 to 256, blanks neither before
+// nor after, else hardwareThreads (at least 1).
+int sweepThreadCount(const char* setting, unsigned hardwareThreads);
+
+// The program's options: the tabulated evaluation on the number of threads
+// that EMISSION_TF_THREADS sets, by default on every hardware thread.
+SweepOptions programSweepOptions();
+
+}  // namespace emission
