@@ -43,12 +43,35 @@ std::string readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+namespace {
+
+// The test's environment with the settings applied, as "NAME=value" texts.
+std::vector<std::string> environmentWith(const EnvironmentSettings& settings) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const std::string name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const auto& setting : settings) replaced = replaced || setting.first == name;
+    if (!replaced) entries.push_back(text);
+  }
+  for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams,
-                      const std::string& program) {
+                      const std::string& program, const EnvironmentSettings& environment) {
   const TemporaryDirectory capture;
   const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"),
                     errPath = capture.file("stderr");
   writeFile(inPath, input);
+  // Built before the fork: the child only calls what is safe after it.
+  std::vector<std::string> entries = environmentWith(environment);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -59,7 +82,8 @@ ProgramRun runProgram(const std::string& directory, const std::string& input, bo
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execve(program.c_str(), argv, envp.data());
     ::_exit(251);
   }
   int status = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace emission::e2e {
 
@@ -29,11 +31,15 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// Variables set (or replaced) in the program's environment, on top of the
+// test's own.
+using EnvironmentSettings = std::vector<std::pair<std::string, std::string>>;
+
 // Runs program in directory with the given bytes on standard input. With
 // combineStreams, standard error goes to the same file as standard output,
 // which shows the order in which the two were written.
 ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams = false,
-                      const std::string& program = EMISSION_TF_BINARY);
+                      const std::string& program = EMISSION_TF_BINARY, const EnvironmentSettings& environment = {});
 
 // A parameter file of the eight values, one per line.
 std::string parameterFile(const std::string& Twlo, const std::string& Twhi, const std::string& NstepsTw,
