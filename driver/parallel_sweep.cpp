@@ -1,7 +1,8 @@
 #include "driver/parallel_sweep.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,32 +16,81 @@ namespace emission {
 
 namespace {
 
-// How far the workers may run ahead of the next point to deliver: far
-// enough that one slow point (up to 524,289 integrand values) does not idle
-// the other workers, near enough to keep only a few field tables alive.
+// How far the points in evaluation may run ahead of the next point to
+// deliver: far enough that one slow point (up to 524,289 integrand values)
+// does not idle the other threads, near enough to keep only a few field
+// tables alive.
 constexpr std::int64_t pointsAhead = 1024;
 
-struct Slot {
-  std::int64_t point = -1;  // the point whose outcome the slot holds
+// Points taken at a time. A typical point costs a few microseconds, not much
+// more than handing it between cores; taking a few at once keeps the shared
+// counter from dominating, while no thread holds more than a few points
+// that others could be evaluating.
+constexpr std::int64_t pointsPerClaim = 8;
+
+constexpr std::int64_t noPoint = -1;
+
+// One outcome on its way to delivery, on a cache line of its own.
+struct alignas(64) Slot {
+  std::atomic<std::int64_t> point{noPoint};  // published last, with release
   GridPoint where{};
   JmgOutcome outcome{};
 };
 
+// The field evaluator a thread works with, fetched again only when the
+// thread's points move on to another field value.
+class FieldInHand {
+ public:
+  template <class Fetch>
+  const FieldEvaluator& of(std::int32_t fieldIndex, Fetch fetch) {
+    if (!field_ || fieldIndex != fieldIndex_) {
+      field_ = fetch(fieldIndex);
+      fieldIndex_ = fieldIndex;
+    }
+    return *field_;
+  }
+
+ private:
+  std::shared_ptr<const FieldEvaluator> field_;
+  std::int32_t fieldIndex_ = 0;
+};
+
+// The calling thread delivers the outcomes in row order and, between
+// deliveries, evaluates points itself; the workers only evaluate. Outcomes
+// travel through atomics: nobody takes a lock per point, and nobody is
+// woken while it has work (the calling thread sleeps only when it has
+// nothing to evaluate and the next outcome is not ready, a worker only when
+// it is too far ahead of the deliveries).
 class ParallelSweep {
  public:
   ParallelSweep(const SweepGrid& grid, double Af, const SweepOptions& options)
       : grid_(grid),
         Af_(Af),
         evaluation_(options.evaluation),
-        threads_(options.threads < 1 ? 1 : options.threads),
+        workerCount_(options.threads < 2 ? 1 : options.threads - 1),
         total_(gridPointCount(grid)),
-        perField_(std::int64_t{grid.NstepsTw} + 1),
-        slots_(static_cast<std::size_t>(pointsAhead)) {}
+        perField_(std::int64_t{grid.NstepsTw} + 1) {}
 
   void run(const OutcomeSink& sink);
 
  private:
+  struct Claim {
+    std::int64_t first;
+    std::int64_t end;
+  };
+  Claim claim() {
+    const std::int64_t first = std::min(nextPoint_.fetch_add(pointsPerClaim, std::memory_order_relaxed), total_);
+    return {first, std::min(first + pointsPerClaim, total_)};
+  }
+  Slot& slotOf(std::int64_t p) { return slots_[static_cast<std::size_t>(p % pointsAhead)]; }
+
   void work();
+  void evaluateInto(std::int64_t p, FieldInHand& field);
+  // Hands every ready outcome in order to sink; false when sink refused.
+  bool deliverReady(const OutcomeSink& sink);
+  // Waits for the next outcome and delivers it; false when sink refused.
+  bool deliverNext(const OutcomeSink& sink);
+  bool deliver(Slot& slot, const OutcomeSink& sink);
   std::shared_ptr<const FieldEvaluator> fieldFor(std::int32_t fieldIndex);
   void releaseField(std::int32_t fieldIndex);
   void cancelAndJoin();
@@ -48,19 +98,15 @@ class ParallelSweep {
   const SweepGrid& grid_;
   const double Af_;
   const JmgEvaluation evaluation_;
-  const int threads_;
+  const int workerCount_;
   const std::int64_t total_;
   const std::int64_t perField_;
 
-  std::atomic<std::int64_t> nextPoint_{0};
+  alignas(64) std::atomic<std::int64_t> nextPoint_{0};
+  alignas(64) std::atomic<std::int64_t> delivered_{0};  // written by the calling thread only
+  std::atomic<bool> cancelled_{false};
+  std::array<Slot, pointsAhead> slots_;  // ring indexed by point % pointsAhead
   std::vector<std::thread> workers_;
-
-  std::mutex mutex_;                       // guards slots_, delivered_, cancelled_
-  std::condition_variable outcomeStored_;  // the delivering thread waits on it
-  std::condition_variable roomAhead_;      // workers wait on it
-  std::vector<Slot> slots_;                // ring indexed by point % pointsAhead
-  std::int64_t delivered_ = 0;             // points handed to the sink
-  bool cancelled_ = false;
 
   std::mutex fieldsMutex_;  // guards fields_
   std::map<std::int32_t, std::shared_ptr<const FieldEvaluator>> fields_;
@@ -72,47 +118,83 @@ void ParallelSweep::run(const OutcomeSink& sink) {
     ParallelSweep& sweep;
     ~JoinOnExit() { sweep.cancelAndJoin(); }
   } joinOnExit{*this};
-  for (int t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(); });
+  for (int t = 0; t < workerCount_; ++t) workers_.emplace_back([this] { work(); });
 
-  for (std::int64_t p = 0; p < total_; ++p) {
-    Slot slot;
-    {
-      std::unique_lock lock(mutex_);
-      Slot& stored = slots_[static_cast<std::size_t>(p % pointsAhead)];
-      outcomeStored_.wait(lock, [&stored, p] { return stored.point == p; });
-      slot = stored;
-      delivered_ = p + 1;
+  FieldInHand field;
+  for (Claim mine = claim(); mine.first < total_; mine = claim()) {
+    for (std::int64_t p = mine.first; p < mine.end; ++p) {
+      // The slot of p is free once the point pointsAhead before it is
+      // delivered, and only this thread delivers.
+      while (p >= delivered_.load(std::memory_order_relaxed) + pointsAhead) {
+        if (!deliverNext(sink)) return;
+      }
+      evaluateInto(p, field);
+      if (!deliverReady(sink)) return;
     }
-    roomAhead_.notify_all();
-    // Every point of a field is evaluated before its last one is delivered.
-    if (slot.where.temperatureIndex == grid_.NstepsTw) releaseField(slot.where.fieldIndex);
-    if (!sink(slot.where, slot.outcome)) return;
+  }
+  // Nothing left to take: the rest comes from the workers.
+  while (delivered_.load(std::memory_order_relaxed) < total_) {
+    if (!deliverNext(sink)) return;
   }
 }
 
 void ParallelSweep::work() {
   // The floating-point mode belongs to the thread: set it as the run does.
   setFlushToZeroMode();
-  while (true) {
-    const std::int64_t p = nextPoint_.fetch_add(1);
-    if (p >= total_) return;
-    {
-      std::unique_lock lock(mutex_);
-      roomAhead_.wait(lock, [this, p] { return cancelled_ || p < delivered_ + pointsAhead; });
-      if (cancelled_) return;
+  FieldInHand field;
+  for (Claim mine = claim(); mine.first < total_; mine = claim()) {
+    for (std::int64_t p = mine.first; p < mine.end; ++p) {
+      std::int64_t delivered = delivered_.load(std::memory_order_acquire);
+      while (p >= delivered + pointsAhead && !cancelled_.load(std::memory_order_acquire)) {
+        delivered_.wait(delivered, std::memory_order_acquire);
+        delivered = delivered_.load(std::memory_order_acquire);
+      }
+      if (cancelled_.load(std::memory_order_acquire)) return;
+      evaluateInto(p, field);
     }
-    const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
-    const auto temperatureIndex = static_cast<std::int32_t>(p % perField_);
-    const std::shared_ptr<const FieldEvaluator> field = fieldFor(fieldIndex);
-    const double Tw = temperatureAt(grid_, temperatureIndex);
-    const JmgOutcome outcome = field->at(Tw);
-    {
-      std::lock_guard lock(mutex_);
-      slots_[static_cast<std::size_t>(p % pointsAhead)] =
-          Slot{p, GridPoint{fieldIndex, temperatureIndex, field->Ew(), Tw}, outcome};
-    }
-    outcomeStored_.notify_one();
   }
+}
+
+void ParallelSweep::evaluateInto(std::int64_t p, FieldInHand& field) {
+  const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
+  const auto temperatureIndex = static_cast<std::int32_t>(p % perField_);
+  const FieldEvaluator& evaluator = field.of(fieldIndex, [this](std::int32_t i) { return fieldFor(i); });
+  const double Tw = temperatureAt(grid_, temperatureIndex);
+  const JmgOutcome outcome = evaluator.at(Tw);
+  Slot& slot = slotOf(p);
+  slot.where = GridPoint{fieldIndex, temperatureIndex, evaluator.Ew(), Tw};
+  slot.outcome = outcome;
+  slot.point.store(p, std::memory_order_release);
+  slot.point.notify_one();
+}
+
+bool ParallelSweep::deliverReady(const OutcomeSink& sink) {
+  for (std::int64_t p = delivered_.load(std::memory_order_relaxed); p < total_; ++p) {
+    Slot& slot = slotOf(p);
+    if (slot.point.load(std::memory_order_acquire) != p) return true;
+    if (!deliver(slot, sink)) return false;
+  }
+  return true;
+}
+
+bool ParallelSweep::deliverNext(const OutcomeSink& sink) {
+  const std::int64_t p = delivered_.load(std::memory_order_relaxed);
+  Slot& slot = slotOf(p);
+  for (std::int64_t seen = slot.point.load(std::memory_order_acquire); seen != p;
+       seen = slot.point.load(std::memory_order_acquire)) {
+    slot.point.wait(seen, std::memory_order_acquire);
+  }
+  return deliver(slot, sink);
+}
+
+bool ParallelSweep::deliver(Slot& slot, const OutcomeSink& sink) {
+  const GridPoint where = slot.where;
+  const JmgOutcome outcome = slot.outcome;
+  delivered_.store(slot.point.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  delivered_.notify_all();
+  // Every point of a field is evaluated before its last one is delivered.
+  if (where.temperatureIndex == grid_.NstepsTw) releaseField(where.fieldIndex);
+  return sink(where, outcome);
 }
 
 std::shared_ptr<const FieldEvaluator> ParallelSweep::fieldFor(std::int32_t fieldIndex) {
@@ -128,11 +210,11 @@ void ParallelSweep::releaseField(std::int32_t fieldIndex) {
 }
 
 void ParallelSweep::cancelAndJoin() {
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-  }
-  roomAhead_.notify_all();
+  cancelled_.store(true, std::memory_order_release);
+  // Wakes the workers that wait for room: the value changes, and no point
+  // reaches past the last one.
+  delivered_.store(total_, std::memory_order_release);
+  delivered_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }
@@ -140,8 +222,9 @@ void ParallelSweep::cancelAndJoin() {
 }  // namespace
 
 void evaluateSweepInParallel(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink) {
-  ParallelSweep sweep(grid, Af, options);
-  sweep.run(sink);
+  // The ring is large: keep it off the stack.
+  const auto sweep = std::make_unique<ParallelSweep>(grid, Af, options);
+  sweep->run(sink);
 }
 
 }  // namespace emission

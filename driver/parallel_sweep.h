@@ -5,12 +5,14 @@
 
 namespace emission {
 
-// evaluateSweep with options.threads worker threads (at least 1) that
-// evaluate points in row order, each taking the next point not yet taken,
-// while the calling thread hands the outcomes to sink in row order. The
-// workers run in flush-to-zero mode, as the run does. They never end the
-// process, write nothing and run at most a fixed number of points ahead of
-// the next point to deliver.
+// evaluateSweep on options.threads threads (at least 2): the calling thread
+// and options.threads - 1 workers take the points in row order, each the
+// next point not yet taken. The calling thread hands the outcomes to sink in
+// row order: between two points of its own it delivers every outcome that
+// is ready, and at the end it waits for the rest. The workers take the
+// calling thread's floating-point environment, write nothing, never end the
+// process, and run at most a fixed number of points ahead of the next point
+// to deliver.
 void evaluateSweepInParallel(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink);
 
 }  // namespace emission

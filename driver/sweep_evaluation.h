@@ -25,13 +25,15 @@ using OutcomeSink = std::function<bool(const GridPoint& point, const JmgOutcome&
 
 // Evaluates jMG at every point of the grid (fields in the outer loop,
 // temperatures in the inner one) and hands the outcomes to sink, on the
-// calling thread and strictly in row order, each as soon as it and every
-// point before it are known. With one thread the points are evaluated one
-// after the other on the calling thread; with more, worker threads evaluate
-// the points ahead of the next row while the calling thread delivers. The
-// outcomes are the same either way. A failed integration is delivered like
-// any outcome; nothing here ends the run. Returns after the last point or
-// after the sink returned false; no worker is left running.
+// calling thread and strictly in row order. With one thread the points are
+// evaluated one after the other on the calling thread, each delivered at
+// once; with more, worker threads evaluate points beside the calling thread,
+// which delivers every outcome as soon as it and every point before it are
+// known and it has finished the point in its own hands. The outcomes are
+// the same either way, computed in the calling thread's floating-point
+// environment. A failed integration is delivered like any outcome; nothing
+// here ends the run. Returns after the last point or after the sink
+// returned false; no worker is left running.
 void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink);
 
 // The number of grid points: (fieldCount + 1) * (NstepsTw + 1), or 0.

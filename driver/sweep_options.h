@@ -14,7 +14,7 @@ enum class JmgEvaluation {
 
 struct SweepOptions {
   JmgEvaluation evaluation = JmgEvaluation::tabulated;
-  int threads = 1;  // 1: everything on the calling thread
+  int threads = 1;  // threads that evaluate, the calling thread included; 1: the calling thread alone
 };
 
 // The environment variable that sets the number of threads.

@@ -1,0 +1,146 @@
+// Whole sweeps: the straightforward evaluation point by point on one
+// thread (the reference), and the tabulated one on one thread and on two.
+// Each run evaluates jMG at every grid point and forms every row's record
+// as the program does (comparison columns included where they are asked
+// for), only without writing the file. Reported per sweep: seconds,
+// integrand evaluations, nanoseconds per evaluation, the speed-up over the
+// reference of the same run, and the peak memory of the process so far.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "driver/comparison.h"
+#include "driver/fp_mode.h"
+#include "driver/sweep_evaluation.h"
+#include "driver/sweep_grid.h"
+#include "output/result_table.h"
+
+namespace {
+
+using emission::JmgEvaluation;
+
+struct Sweep {
+  const char* name;
+  emission::RunParameters params;
+};
+
+emission::RunParameters parametersOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi,
+                                     std::int32_t NstepsEw, bool compare) {
+  emission::RunParameters p;
+  p.Twlo = Twlo;
+  p.Twhi = Twhi;
+  p.NstepsTw = NstepsTw;
+  p.Ewlo = Ewlo;
+  p.Ewhi = Ewhi;
+  p.NstepsEw = NstepsEw;
+  p.Compare = compare ? -1 : 0;
+  p.Af = 4.5;
+  return p;
+}
+
+// Ten field values per decade throughout.
+const Sweep sweeps[] = {
+    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},   // 10 x 21 points
+    {"large", parametersOf(300, 3000, 2700, 1e7, 1e11, -1, false)},  // 2701 x 41 points
+    {"cold", parametersOf(50, 300, 250, 1e8, 1e10, -1, false)},      // 251 x 21 points
+};
+
+struct Totals {
+  std::int64_t evaluations = 0;
+  std::int64_t points = 0;
+  std::size_t rowBytes = 0;
+};
+
+// One sweep, its rows formed but not written.
+Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluation, int threads) {
+  const emission::SweepGrid grid = emission::makeSweepGrid(params);
+  const bool compare = emission::isSet(params.Compare);
+  Totals totals;
+  emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
+                          [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
+                            const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
+                            std::string record;
+                            if (compare) {
+                              const emission::ComparisonRow row =
+                                  emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
+                              record = emission::tableRowRecord(TwRounded, row.columns());
+                            } else {
+                              record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
+                            }
+                            totals.rowBytes += record.size();
+                            totals.evaluations += outcome.evaluations;
+                            ++totals.points;
+                            return true;
+                          });
+  return totals;
+}
+
+// Nanoseconds per evaluation of the reference, by sweep, from this run.
+std::map<std::string, double>& referenceNanosecondsPerEvaluation() {
+  static std::map<std::string, double> measured;
+  return measured;
+}
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluation, int threads) {
+  // The program computes with subnormals flushed to zero (workers set it
+  // for themselves).
+  emission::setFlushToZeroMode();
+  Totals totals;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    totals = runSweepOnce(sweep.params, evaluation, threads);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(totals.rowBytes);
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  const double nanosecondsPerEvaluation = seconds * 1e9 / (iterations * static_cast<double>(totals.evaluations));
+  state.counters["points"] = static_cast<double>(totals.points);
+  state.counters["evaluations"] = static_cast<double>(totals.evaluations);
+  state.counters["s_per_sweep"] = seconds / iterations;
+  state.counters["ns_per_eval"] = nanosecondsPerEvaluation;
+  state.counters["peak_rss_MB"] = peakResidentMegabytes();
+  std::map<std::string, double>& reference = referenceNanosecondsPerEvaluation();
+  if (evaluation == JmgEvaluation::straightforward) {
+    reference[sweep.name] = nanosecondsPerEvaluation;
+  } else if (reference.count(sweep.name) != 0) {
+    state.counters["speedup"] = reference[sweep.name] / nanosecondsPerEvaluation;
+  }
+}
+
+// The reference of a sweep runs before its tabulated variants, so that their
+// speed-up is measured in the same run. The large reference takes seconds:
+// once is enough.
+int registerSweeps() {
+  for (const Sweep& sweep : sweeps) {
+    const std::string name = std::string("Sweep/") + sweep.name;
+    const bool large = std::string(sweep.name) == "large";
+    auto* reference = benchmark::RegisterBenchmark((name + "/straightforward/threads:1").c_str(), BM_Sweep, sweep,
+                                                   JmgEvaluation::straightforward, 1);
+    reference->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (large) reference->Iterations(1);
+    for (const int threads : {1, 2}) {
+      auto* tabulated =
+          benchmark::RegisterBenchmark((name + "/tabulated/threads:" + std::to_string(threads)).c_str(), BM_Sweep,
+                                       sweep, JmgEvaluation::tabulated, threads);
+      tabulated->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (large) tabulated->Iterations(3);
+    }
+  }
+  return 0;
+}
+
+const int registered = registerSweeps();
+
+}  // namespace
