@@ -9,10 +9,10 @@ namespace emission {
 // and options.threads - 1 workers take the points in row order, each the
 // next point not yet taken. The calling thread hands the outcomes to sink in
 // row order: between two points of its own it delivers every outcome that
-// is ready, and at the end it waits for the rest. The workers take the
-// calling thread's floating-point environment, write nothing, never end the
-// process, and run at most a fixed number of points ahead of the next point
-// to deliver.
+// is ready, and at the end it waits for the rest. The workers set
+// flush-to-zero mode for themselves (the calling thread is expected to be in
+// it), write nothing, never end the process, and run at most a fixed number
+// of points ahead of the next point to deliver.
 void evaluateSweepInParallel(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink);
 
 }  // namespace emission
