@@ -22,11 +22,13 @@ namespace {
 // tables alive.
 constexpr std::int64_t pointsAhead = 1024;
 
-// Points taken at a time. A typical point costs a few microseconds, not much
-// more than handing it between cores; taking a few at once keeps the shared
-// counter from dominating, while no thread holds more than a few points
-// that others could be evaluating.
-constexpr std::int64_t pointsPerClaim = 8;
+// Points a worker takes at a time. A typical point costs a few
+// microseconds, not much more than handing it between cores; taking a few
+// at once keeps the shared counter from dominating, while no thread holds
+// more than a few points that others could be evaluating. The calling
+// thread takes one point at a time, so that it is soon back to delivering.
+constexpr std::int64_t pointsPerWorkerClaim = 8;
+constexpr std::int64_t pointsPerCallerClaim = 1;
 
 constexpr std::int64_t noPoint = -1;
 
@@ -78,9 +80,9 @@ class ParallelSweep {
     std::int64_t first;
     std::int64_t end;
   };
-  Claim claim() {
-    const std::int64_t first = std::min(nextPoint_.fetch_add(pointsPerClaim, std::memory_order_relaxed), total_);
-    return {first, std::min(first + pointsPerClaim, total_)};
+  Claim claim(std::int64_t points) {
+    const std::int64_t first = std::min(nextPoint_.fetch_add(points, std::memory_order_relaxed), total_);
+    return {first, std::min(first + points, total_)};
   }
   Slot& slotOf(std::int64_t p) { return slots_[static_cast<std::size_t>(p % pointsAhead)]; }
 
@@ -120,8 +122,10 @@ void ParallelSweep::run(const OutcomeSink& sink) {
   } joinOnExit{*this};
   for (int t = 0; t < workerCount_; ++t) workers_.emplace_back([this] { work(); });
 
+  // Delivering comes first: a point of its own only when the next outcome is
+  // not ready.
   FieldInHand field;
-  for (Claim mine = claim(); mine.first < total_; mine = claim()) {
+  for (Claim mine = claim(pointsPerCallerClaim); mine.first < total_; mine = claim(pointsPerCallerClaim)) {
     for (std::int64_t p = mine.first; p < mine.end; ++p) {
       // The slot of p is free once the point pointsAhead before it is
       // delivered, and only this thread delivers.
@@ -142,7 +146,7 @@ void ParallelSweep::work() {
   // The floating-point mode belongs to the thread: set it as the run does.
   setFlushToZeroMode();
   FieldInHand field;
-  for (Claim mine = claim(); mine.first < total_; mine = claim()) {
+  for (Claim mine = claim(pointsPerWorkerClaim); mine.first < total_; mine = claim(pointsPerWorkerClaim)) {
     for (std::int64_t p = mine.first; p < mine.end; ++p) {
       std::int64_t delivered = delivered_.load(std::memory_order_acquire);
       while (p >= delivered + pointsAhead && !cancelled_.load(std::memory_order_acquire)) {
