@@ -14,10 +14,17 @@ int stageOfCall(std::int64_t k) {
 }
 
 AbscissaStage RombergAbscissae::stage(int n) const {
-  std::call_once(filled_[n], [this, n] { fill(n); });
+  if (!filled_[n].load(std::memory_order_acquire)) fillOnce(n);
   const std::int64_t count = stageCalls(n).count;
   const double* base = storage_[n].get();
   return {base, base + count, base + 2 * count, base + 3 * count};
+}
+
+void RombergAbscissae::fillOnce(int n) const {
+  const std::lock_guard lock(fillMutex_);
+  if (filled_[n].load(std::memory_order_relaxed)) return;
+  fill(n);
+  filled_[n].store(true, std::memory_order_release);
 }
 
 void RombergAbscissae::fill(int n) const {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,9 +64,13 @@ class RombergAbscissae {
   AbscissaStage stage(int n) const;
 
  private:
+  void fillOnce(int n) const;
   void fill(int n) const;
 
-  mutable std::array<std::once_flag, rombergMaxStages + 1> filled_;
+  // A stage is read only after its flag is seen set (acquire), and the flag
+  // is set (release) after the stage is filled under fillMutex_.
+  mutable std::array<std::atomic<bool>, rombergMaxStages + 1> filled_{};
+  mutable std::mutex fillMutex_;
   mutable std::array<std::unique_ptr<double[]>, rombergMaxStages + 1> storage_;
 };
 

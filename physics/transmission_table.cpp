@@ -19,8 +19,15 @@ TransmissionTable::TransmissionTable(double Ew)
     : Ew_(Ew), TunnelFac_(integrandParamsFor(Ew, anyTemperature_K, anyWorkFunction_eV).TunnelFac) {}
 
 const double* TransmissionTable::stage(int n) const {
-  std::call_once(filled_[n], [this, n] { fill(n); });
+  if (!filled_[n].load(std::memory_order_acquire)) fillOnce(n);
   return storage_[n].get();
+}
+
+void TransmissionTable::fillOnce(int n) const {
+  const std::lock_guard lock(fillMutex_);
+  if (filled_[n].load(std::memory_order_relaxed)) return;
+  fill(n);
+  filled_[n].store(true, std::memory_order_release);
 }
 
 void TransmissionTable::fill(int n) const {
