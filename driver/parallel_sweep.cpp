@@ -18,9 +18,13 @@ namespace {
 
 // How far the points in evaluation may run ahead of the next point to
 // deliver: far enough that one slow point (up to 524,289 integrand values)
-// does not idle the other threads, near enough to keep only a few field
-// tables alive.
+// does not idle the other threads. The field values are bounded too: each
+// one in evaluation holds a transmission table (up to 4 MiB when a point
+// needs all 20 stages), so at most a few fields beyond the one being
+// delivered may be started.
 constexpr std::int64_t pointsAhead = 1024;
+constexpr std::int64_t fieldsAheadPerThread = 2;
+constexpr std::int64_t minFieldsAhead = 8;
 
 // Points a worker takes at a time. A typical point costs a few
 // microseconds, not much more than handing it between cores; taking a few
@@ -71,7 +75,8 @@ class ParallelSweep {
         evaluation_(options.evaluation),
         workerCount_(options.threads < 2 ? 1 : options.threads - 1),
         total_(gridPointCount(grid)),
-        perField_(std::int64_t{grid.NstepsTw} + 1) {}
+        perField_(std::int64_t{grid.NstepsTw} + 1),
+        fieldsAhead_(std::max(minFieldsAhead, fieldsAheadPerThread * (workerCount_ + 1))) {}
 
   void run(const OutcomeSink& sink);
 
@@ -85,6 +90,11 @@ class ParallelSweep {
     return {first, std::min(first + points, total_)};
   }
   Slot& slotOf(std::int64_t p) { return slots_[static_cast<std::size_t>(p % pointsAhead)]; }
+  // Whether point p may be evaluated while the points before delivered are
+  // delivered: its slot is free, and its field is not too far ahead.
+  bool roomFor(std::int64_t p, std::int64_t delivered) const {
+    return p < delivered + pointsAhead && p / perField_ < delivered / perField_ + fieldsAhead_;
+  }
 
   void work();
   void evaluateInto(std::int64_t p, FieldInHand& field);
@@ -103,6 +113,7 @@ class ParallelSweep {
   const int workerCount_;
   const std::int64_t total_;
   const std::int64_t perField_;
+  const std::int64_t fieldsAhead_;
 
   alignas(64) std::atomic<std::int64_t> nextPoint_{0};
   alignas(64) std::atomic<std::int64_t> delivered_{0};  // written by the calling thread only
@@ -127,9 +138,8 @@ void ParallelSweep::run(const OutcomeSink& sink) {
   FieldInHand field;
   for (Claim mine = claim(pointsPerCallerClaim); mine.first < total_; mine = claim(pointsPerCallerClaim)) {
     for (std::int64_t p = mine.first; p < mine.end; ++p) {
-      // The slot of p is free once the point pointsAhead before it is
-      // delivered, and only this thread delivers.
-      while (p >= delivered_.load(std::memory_order_relaxed) + pointsAhead) {
+      // Only this thread delivers: it makes the room itself.
+      while (!roomFor(p, delivered_.load(std::memory_order_relaxed))) {
         if (!deliverNext(sink)) return;
       }
       evaluateInto(p, field);
@@ -149,7 +159,7 @@ void ParallelSweep::work() {
   for (Claim mine = claim(pointsPerWorkerClaim); mine.first < total_; mine = claim(pointsPerWorkerClaim)) {
     for (std::int64_t p = mine.first; p < mine.end; ++p) {
       std::int64_t delivered = delivered_.load(std::memory_order_acquire);
-      while (p >= delivered + pointsAhead && !cancelled_.load(std::memory_order_acquire)) {
+      while (!roomFor(p, delivered) && !cancelled_.load(std::memory_order_acquire)) {
         delivered_.wait(delivered, std::memory_order_acquire);
         delivered = delivered_.load(std::memory_order_acquire);
       }
