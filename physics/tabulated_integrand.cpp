@@ -46,15 +46,20 @@ TabulatedIntegrand::TabulatedIntegrand(const TransmissionTable& transmission, co
       sameField_(sameBits(params.TunnelFac, transmission.TunnelFac())),
       boundedLevels_(std::abs(params.Af_kT) <= levelBound && std::abs(params.DelA_kT) <= levelBound) {}
 
-void TabulatedIntegrand::nextBlock(std::int64_t k) {
+void TabulatedIntegrand::nextBlock() {
+  const std::int64_t k = blockFirst_ + blockCount_;
   if (k >= stageEnd_) enterStage(k);
   blockFirst_ = k;
   if (!tabulated_) {
-    blockEnd_ = std::numeric_limits<std::int64_t>::max();
+    blockCount_ = 1;
+    next_ = &untabulated_;
+    end_ = next_ + 1;
     return;
   }
-  blockEnd_ = std::min(k + blockCalls, stageEnd_);
-  formBlock(k - stageFirst_, blockEnd_ - k);
+  blockCount_ = std::min(blockCalls, stageEnd_ - k);
+  formBlock(k - stageFirst_, blockCount_);
+  next_ = block_.data();
+  end_ = next_ + blockCount_;
 }
 
 void TabulatedIntegrand::enterStage(std::int64_t k) {
@@ -120,14 +125,16 @@ void TabulatedIntegrand::formBlock(std::int64_t first, std::int64_t count) {
   supplySeriesOfAll(series.data(), e.data(), seriesCount);
   for (std::size_t j = 0; j < seriesCount; ++j) L[seriesCall[j]] = series[j];
 
-  integrandOfAll(values_.data(), L.data(), D, y2, n);
+  std::array<double, blockCalls> f;
+  integrandOfAll(f.data(), L.data(), D, y2, n);
   // func's zero test: y = 0 gives 0 before anything else. Only stage 1
   // calls there; every later stage starts half a step above 0.
   if (stageFirst_ == 0) {
     for (std::size_t i = 0; i < n; ++i) {
-      if (std::abs(y[i]) < smallestNormalDouble) values_[i] = 0.0;
+      if (std::abs(y[i]) < smallestNormalDouble) f[i] = 0.0;
     }
   }
+  for (std::size_t i = 0; i < n; ++i) block_[i] = Call{y[i], f[i]};
 }
 
 }  // namespace emission

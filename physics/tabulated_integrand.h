@@ -65,21 +65,29 @@ class TabulatedIntegrand {
   TabulatedIntegrand(const TransmissionTable& transmission, const IntegrandParams& params);
 
   double operator()(double x) {
-    const std::int64_t k = calls_++;
-    if (k >= blockEnd_) nextBlock(k);
-    if (!tabulated_ || x != y_[k - stageFirst_]) return func(x, params_);
-    return values_[static_cast<std::size_t>(k - blockFirst_)];
+    if (next_ == end_) nextBlock();
+    const Call& call = *next_;
+    ++next_;
+    // Not the abscissa the table holds for this call: no table value serves.
+    if (x != call.y) return func(x, params_);
+    return call.f;
   }
 
  private:
   static constexpr std::int64_t blockCalls = 256;
 
-  // Forms the values of the block that starts at call k, entering the next
-  // stage's tables when k starts one.
-  void nextBlock(std::int64_t k);
+  // A call of the block: the abscissa expected, the integrand value there.
+  struct Call {
+    double y;
+    double f;
+  };
+
+  // Forms the block of calls that follows the current one, entering the
+  // next stage's tables when the block starts one.
+  void nextBlock();
   void enterStage(std::int64_t k);
-  // Values of the calls first .. first + count - 1 of the current stage
-  // (positions within the stage) into values_.
+  // Calls first .. first + count - 1 of the current stage (positions within
+  // the stage) into block_.
   void formBlock(std::int64_t first, std::int64_t count);
 
   const TransmissionTable& transmission_;
@@ -87,15 +95,18 @@ class TabulatedIntegrand {
   bool sameField_;      // params_.TunnelFac is the one the table was built with
   bool boundedLevels_;  // every level a of the integration is finite
   bool tabulated_ = false;
-  std::int64_t calls_ = 0;
   std::int64_t stageFirst_ = 0;
   std::int64_t stageEnd_ = 0;
-  std::int64_t blockFirst_ = 0;
-  std::int64_t blockEnd_ = 0;
+  std::int64_t blockFirst_ = 0;  // the call that the current block starts with
+  std::int64_t blockCount_ = 0;  // calls in the current block
   const double* y_ = nullptr;
   const double* y2_ = nullptr;
   const double* D_ = nullptr;
-  std::array<double, blockCalls> values_;
+  const Call* next_ = nullptr;  // the next call's entry
+  const Call* end_ = nullptr;   // one past the current block
+  std::array<Call, blockCalls> block_;
+  // The block of one call beyond the tables: no abscissa equals NaN.
+  Call untabulated_{std::numeric_limits<double>::quiet_NaN(), 0.0};
 };
 
 }  // namespace emission
