@@ -117,7 +117,9 @@ class ParallelSweep {
 
   alignas(64) std::atomic<std::int64_t> nextPoint_{0};
   alignas(64) std::atomic<std::int64_t> delivered_{0};  // written by the calling thread only
-  std::atomic<bool> cancelled_{false};
+  alignas(64) std::atomic<bool> cancelled_{false};
+  alignas(64) std::atomic<std::int64_t> callerWaitsFor_{noPoint};  // the point the calling thread sleeps for
+  alignas(64) std::atomic<int> workersWaiting_{0};                 // workers asleep for room
   std::array<Slot, pointsAhead> slots_;  // ring indexed by point % pointsAhead
   std::vector<std::thread> workers_;
 
@@ -156,14 +158,23 @@ void ParallelSweep::work() {
   // The floating-point mode belongs to the thread: set it as the run does.
   setFlushToZeroMode();
   FieldInHand field;
+  // The deliveries as last seen: room only grows, so an older count errs on
+  // the safe side, and the shared counter is read only when it runs short.
+  std::int64_t delivered = 0;
   for (Claim mine = claim(pointsPerWorkerClaim); mine.first < total_; mine = claim(pointsPerWorkerClaim)) {
     for (std::int64_t p = mine.first; p < mine.end; ++p) {
-      std::int64_t delivered = delivered_.load(std::memory_order_acquire);
       while (!roomFor(p, delivered) && !cancelled_.load(std::memory_order_acquire)) {
-        delivered_.wait(delivered, std::memory_order_acquire);
+        // Announce the wait before the last look at the count: the calling
+        // thread wakes waiters only when it sees one announced.
+        workersWaiting_.fetch_add(1, std::memory_order_seq_cst);
+        const std::int64_t seen = delivered_.load(std::memory_order_seq_cst);
+        if (seen == delivered && !cancelled_.load(std::memory_order_seq_cst)) {
+          delivered_.wait(seen, std::memory_order_acquire);
+        }
+        workersWaiting_.fetch_sub(1, std::memory_order_relaxed);
         delivered = delivered_.load(std::memory_order_acquire);
       }
-      if (cancelled_.load(std::memory_order_acquire)) return;
+      if (cancelled_.load(std::memory_order_relaxed)) return;
       evaluateInto(p, field);
     }
   }
@@ -178,8 +189,10 @@ void ParallelSweep::evaluateInto(std::int64_t p, FieldInHand& field) {
   Slot& slot = slotOf(p);
   slot.where = GridPoint{fieldIndex, temperatureIndex, evaluator.Ew(), Tw};
   slot.outcome = outcome;
-  slot.point.store(p, std::memory_order_release);
-  slot.point.notify_one();
+  slot.point.store(p, std::memory_order_seq_cst);
+  // Waking costs an atomic operation on memory shared by all threads: only
+  // when the calling thread has announced that it waits for this point.
+  if (callerWaitsFor_.load(std::memory_order_seq_cst) == p) slot.point.notify_one();
 }
 
 bool ParallelSweep::deliverReady(const OutcomeSink& sink) {
@@ -194,9 +207,15 @@ bool ParallelSweep::deliverReady(const OutcomeSink& sink) {
 bool ParallelSweep::deliverNext(const OutcomeSink& sink) {
   const std::int64_t p = delivered_.load(std::memory_order_relaxed);
   Slot& slot = slotOf(p);
-  for (std::int64_t seen = slot.point.load(std::memory_order_acquire); seen != p;
-       seen = slot.point.load(std::memory_order_acquire)) {
-    slot.point.wait(seen, std::memory_order_acquire);
+  if (slot.point.load(std::memory_order_acquire) != p) {
+    // Announce the wait before the last look at the slot: the worker wakes
+    // this thread only when it sees the announcement.
+    callerWaitsFor_.store(p, std::memory_order_seq_cst);
+    for (std::int64_t seen = slot.point.load(std::memory_order_seq_cst); seen != p;
+         seen = slot.point.load(std::memory_order_acquire)) {
+      slot.point.wait(seen, std::memory_order_acquire);
+    }
+    callerWaitsFor_.store(noPoint, std::memory_order_relaxed);
   }
   return deliver(slot, sink);
 }
@@ -204,8 +223,8 @@ bool ParallelSweep::deliverNext(const OutcomeSink& sink) {
 bool ParallelSweep::deliver(Slot& slot, const OutcomeSink& sink) {
   const GridPoint where = slot.where;
   const JmgOutcome outcome = slot.outcome;
-  delivered_.store(slot.point.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  delivered_.notify_all();
+  delivered_.store(slot.point.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+  if (workersWaiting_.load(std::memory_order_seq_cst) > 0) delivered_.notify_all();
   // Every point of a field is evaluated before its last one is delivered.
   if (where.temperatureIndex == grid_.NstepsTw) releaseField(where.fieldIndex);
   return sink(where, outcome);
