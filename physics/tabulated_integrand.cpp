@@ -106,14 +106,21 @@ void TabulatedIntegrand::formBlock(std::int64_t first, std::int64_t count) {
     }
     const double a = Af_kT - q[i];
     bool takesSeries = false;
-    if (a < deepLevel) {
-      L[i] = 0 - a;
-    } else if (a > seriesOnlyLevel && a <= std::numeric_limits<double>::max()) {
-      L[i] = 0.0;
-      takesSeries = a <= seriesUnderflowLevel;
-    } else {
-      L[i] = directSupply(a);
-      takesSeries = seriesReplacesDirect(L[i], a);
+    switch (supplyBranch(a)) {
+      case SupplyBranch::deep:
+        L[i] = 0 - a;
+        break;
+      case SupplyBranch::vanishing:
+        L[i] = 0.0;
+        break;
+      case SupplyBranch::seriesOnly:
+        L[i] = 0.0;  // the series pass fills it
+        takesSeries = true;
+        break;
+      case SupplyBranch::direct:
+        L[i] = directSupply(a);
+        takesSeries = seriesReplacesDirect(L[i], a);
+        break;
     }
     if (takesSeries) {
       e[seriesCount] = std::exp(q[i] - Af_kT);

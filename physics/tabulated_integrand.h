@@ -37,14 +37,35 @@ inline constexpr double seriesOnlyLevel = 5.0;
 // -0 + +0 is +0).
 inline constexpr double seriesUnderflowLevel = 746.0;
 
+// How the supply term at the level a is formed.
+enum class SupplyBranch {
+  deep,        // 0 - a
+  vanishing,   // +0, the series of an exponential that is +0
+  seriesOnly,  // the series alone
+  direct,      // the direct form, then the series where it replaces it
+};
+
+inline SupplyBranch supplyBranch(double a) {
+  if (a < deepLevel) return SupplyBranch::deep;
+  if (a > seriesOnlyLevel && a <= std::numeric_limits<double>::max()) {
+    return a > seriesUnderflowLevel ? SupplyBranch::vanishing : SupplyBranch::seriesOnly;
+  }
+  return SupplyBranch::direct;
+}
+
 // ln(1 + exp(-a)) exactly as func forms it, for the level a = Af_kT - q with
 // q = DelA_kT / y (func recomputes DelA_kT / y for the series; it is the same
 // double).
 inline double supplyWithShortcuts(double a, double q, double Af_kT) {
-  if (a < deepLevel) return 0 - a;
-  if (a > seriesOnlyLevel && a <= std::numeric_limits<double>::max()) {
-    if (a > seriesUnderflowLevel) return 0.0;
-    return supplySeries(std::exp(q - Af_kT));
+  switch (supplyBranch(a)) {
+    case SupplyBranch::deep:
+      return 0 - a;
+    case SupplyBranch::vanishing:
+      return 0.0;
+    case SupplyBranch::seriesOnly:
+      return supplySeries(std::exp(q - Af_kT));
+    case SupplyBranch::direct:
+      break;
   }
   double L = directSupply(a);
   if (seriesReplacesDirect(L, a)) L = supplySeries(std::exp(q - Af_kT));
