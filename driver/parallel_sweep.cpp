@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -133,7 +134,12 @@ void ParallelSweep::run(const OutcomeSink& sink) {
     ParallelSweep& sweep;
     ~JoinOnExit() { sweep.cancelAndJoin(); }
   } joinOnExit{*this};
-  for (int t = 0; t < workerCount_; ++t) workers_.emplace_back([this] { work(); });
+  // A worker the system refuses is not needed for the result: this thread
+  // evaluates whatever the others do not take.
+  try {
+    for (int t = 0; t < workerCount_; ++t) workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+  }
 
   // Delivering comes first: a point of its own only when the next outcome is
   // not ready.
