@@ -8,12 +8,10 @@
 #include "driver/schottky.h"
 #include "driver/sweep.h"
 #include "input/parameter_file.h"
+#include "physics/physical_constants.h"
 
 namespace emission {
 namespace {
-
-// Below this field Murphy-Good is replaced by Richardson-Schottky.
-constexpr double murphyGoodThresholdField_V_per_m = 10.0;
 
 [[noreturn]] void stopWithStatement(std::string_view text) {
   consoleWrite({text});

@@ -3,16 +3,12 @@
 #include <cmath>
 
 #include "driver/console.h"
+#include "physics/physical_constants.h"
 
 namespace emission {
 
 namespace {
 
-constexpr double richardsonConstant_A_per_m2K2 = 1201744.27;
-// An energy in eV divided by kT is energy * this / Tw.
-constexpr double kelvinPerElectronvolt_K_per_eV = 11600.2896451846;
-// Schottky lowering DelA = sqrt(Ew) * this.
-constexpr double schottkyCoefficient_eV_per_sqrtVm = 3.794687303e-5;
 constexpr double firstFowlerNordheimConstant_AeV_per_V2 = 1.5414341e-6;
 constexpr double secondFowlerNordheimConstant_V_per_m_eV3_2 = 6830888000.0;
 

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "driver/console.h"
+#include "physics/physical_constants.h"
 #include "physics/supply_term.h"
 
 namespace emission {
 
 namespace {
-
-constexpr double smallestNormalDouble = 2.2250738585072014e-308;
 
 // Coefficients of v(y) below and above the barrier top y = 1.
 constexpr double vBelowDenominatorCoefficient = -0.03270942187006153;

@@ -4,17 +4,13 @@
 #include <limits>
 
 #include "physics/integrand.h"
+#include "physics/physical_constants.h"
 
 namespace emission {
 
 namespace {
 
-constexpr double richardsonConstant_A_per_m2K2 = 1201744.27;
-constexpr double kelvinPerElectronvolt_K_per_eV = 11600.2896451846;
-constexpr double schottkyCoefficient_eV_per_sqrtVm = 3.794687303e-5;
 constexpr double tunnellingCoefficient = 1596.765526;
-constexpr double murphyGoodThresholdField_V_per_m = 10.0;
-constexpr double smallestNormalDouble = 2.2250738585072014e-308;
 
 // The closed-form term: its value at z = 0 (pi**2/12, the exact integral),
 // the coefficients of its rational form, and the constant of the reflection
@@ -57,25 +53,16 @@ double closedFormTerm(double z) {
   return C;
 }
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af) {
+double richardsonSchottkyJmg(double Ew, double Tw, double Af) {
   const double DelA = schottkyLowering_eV(Ew);
-  if (Ew < murphyGoodThresholdField_V_per_m) {
-    const double jRS = std::exp(-(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / Tw)) *
-                       ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
-    return {jRS, IntegrationFailure::none, 0, 0};
-  }
-  // The level (in kT) at y = sqrt(2), where the integral hands over to the
-  // closed-form term.
-  const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-  const double C = closedFormTerm(z);
-  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergResult S =
-      qromb([&params](double y) { return func(y, params); }, 0.0, upperIntegrationLimit);
-  if (S.failure != IntegrationFailure::none) {
-    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations};
-  }
-  const double jMG = (C + S.value * params.DelA_kT) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
-  return {jMG, IntegrationFailure::none, S.stages, S.evaluations};
+  return std::exp(-(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / Tw)) *
+         ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
+}
+
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af) {
+  return evaluateJmgWith(Ew, Tw, Af, [](const IntegrandParams& params) {
+    return [params](double y) { return func(y, params); };
+  });
 }
 
 double jMGcalc(double Ew, double Tw, double Af) {

@@ -7,10 +7,14 @@
 // a Romberg integral of the integrand for the levels below it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "integration/romberg.h"
+#include "physics/integrand.h"
 #include "physics/integrand_params.h"
+#include "physics/physical_constants.h"
 
 namespace emission {
 
@@ -31,8 +35,32 @@ struct JmgOutcome {
   std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m)
 };
 
+// The Richardson-Schottky current density that stands for jMG below 10 V/m.
+double richardsonSchottkyJmg(double Ew, double Tw, double Af);
+
 // jMG for field Ew (V/m), wall temperature Tw (K), work function Af (eV),
-// with the integration's failure returned, never acted on.
+// with the integration's failure returned, never acted on. The integral is
+// taken over the integrand that makeIntegrand(params) returns for the point's
+// parameters; any such integrand gives func's values, so the choice changes
+// only the speed.
+template <class MakeIntegrand>
+JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand) {
+  if (Ew < murphyGoodThresholdField_V_per_m) return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0};
+  const double DelA = schottkyCoefficient_eV_per_sqrtVm * std::sqrt(Ew);
+  // The level (in kT) at y = sqrt(2), where the integral hands over to the
+  // closed-form term.
+  const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
+  const double C = closedFormTerm(z);
+  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
+  const RombergResult S = qromb(makeIntegrand(params), 0.0, upperIntegrationLimit);
+  if (S.failure != IntegrationFailure::none) {
+    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations};
+  }
+  const double jMG = (C + S.value * params.DelA_kT) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
+  return {jMG, IntegrationFailure::none, S.stages, S.evaluations};
+}
+
+// evaluateJmgWith the integrand func itself.
 JmgOutcome evaluateJmg(double Ew, double Tw, double Af);
 
 // jMG as a sequential run needs it: a failed integration ends the run with

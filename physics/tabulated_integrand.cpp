@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "physics/vector_clones.h"
+#include "physics/physical_constants.h"
 
 namespace emission {
 
@@ -13,8 +14,6 @@ namespace {
 // finite for every abscissa: y >= sqrt(2)/2**19 > 2.6e-6 makes |DelA_kT / y|
 // at most 3.9e305.
 constexpr double levelBound = 1e300;
-
-constexpr double smallestNormalDouble = 2.2250738585072014e-308;
 
 bool sameBits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
 
