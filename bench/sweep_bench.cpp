@@ -2,14 +2,17 @@
 // thread (the reference), and the tabulated one on one thread and on two.
 // Each run evaluates jMG at every grid point and forms every row's record
 // as the program does (comparison columns included where they are asked
-// for), only without writing the file. Reported per sweep: seconds,
-// integrand evaluations, nanoseconds per evaluation, the speed-up over the
-// reference of the same run, and the peak memory of the process so far.
+// for), only without writing the file. Reported per sweep: the seconds of
+// its fastest iteration, integrand evaluations, nanoseconds per evaluation,
+// the speed-up over the reference of the same run, and the peak memory of
+// the process so far.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <array>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -97,18 +100,20 @@ void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluat
   // for themselves).
   emission::setFlushToZeroMode();
   Totals totals;
-  double seconds = 0.0;
+  // The machine's speed drifts from one moment to the next; the fastest
+  // sweep of each variant is the one least disturbed, so the ratios use it.
+  double fastestSeconds = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     totals = runSweepOnce(sweep.params, evaluation, threads);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fastestSeconds = std::min(fastestSeconds, seconds);
     benchmark::DoNotOptimize(totals.rowBytes);
   }
-  const auto iterations = static_cast<double>(state.iterations());
-  const double nanosecondsPerEvaluation = seconds * 1e9 / (iterations * static_cast<double>(totals.evaluations));
+  const double nanosecondsPerEvaluation = fastestSeconds * 1e9 / static_cast<double>(totals.evaluations);
   state.counters["points"] = static_cast<double>(totals.points);
   state.counters["evaluations"] = static_cast<double>(totals.evaluations);
-  state.counters["s_per_sweep"] = seconds / iterations;
+  state.counters["fastest_s_per_sweep"] = fastestSeconds;
   state.counters["ns_per_eval"] = nanosecondsPerEvaluation;
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   std::map<std::string, double>& reference = referenceNanosecondsPerEvaluation();
@@ -120,8 +125,8 @@ void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluat
 }
 
 // The reference of a sweep runs before its tabulated variants, so that their
-// speed-up is measured in the same run. The large reference takes seconds:
-// once is enough.
+// speed-up is measured in the same run. The large sweeps run three times
+// each: the reference alone takes more than half a second.
 int registerSweeps() {
   for (const Sweep& sweep : sweeps) {
     const std::string name = std::string("Sweep/") + sweep.name;
@@ -129,7 +134,7 @@ int registerSweeps() {
     auto* reference = benchmark::RegisterBenchmark((name + "/straightforward/threads:1").c_str(), BM_Sweep, sweep,
                                                    JmgEvaluation::straightforward, 1);
     reference->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (large) reference->Iterations(1);
+    if (large) reference->Iterations(3);
     for (const int threads : {1, 2}) {
       auto* tabulated =
           benchmark::RegisterBenchmark((name + "/tabulated/threads:" + std::to_string(threads)).c_str(), BM_Sweep,
