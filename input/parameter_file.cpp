@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "driver/console.h"
+#include "driver/file_open_errors.h"
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
 #include "input/read_error.h"
@@ -17,28 +18,7 @@ namespace emission {
 namespace {
 
 ParameterFileError openErrorOf(int systemError) {
-  switch (systemError) {
-    case ENOENT:
-    case ENOTDIR:
-      return ParameterFileError::fileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ParameterFileError::permissionDenied;
-    case ENAMETOOLONG:
-      return ParameterFileError::fileNameSpecification;
-    case EEXIST:
-      return ParameterFileError::existingFile;
-    case ENXIO:
-    case ENODEV:
-      return ParameterFileError::noSuchDevice;
-    default:
-      return ParameterFileError::openFailure;
-  }
-}
-
-bool isWriteRefusal(int systemError) {
-  return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+  return static_cast<ParameterFileError>(openErrorNumber(systemError));
 }
 
 [[noreturn]] void reportParameterFileError(const ReadError& failure, const std::string& fullPath) {
@@ -58,7 +38,7 @@ FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
   bool readOnly = false;
   int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && isWriteRefusal(errno)) {
+  if (fd < 0 && refusesWriting(errno)) {
     readOnly = true;
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   }

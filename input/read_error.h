@@ -5,17 +5,19 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/file_open_errors.h"
+
 namespace emission {
 
 enum class ParameterFileError : int {
-  permissionDenied = 9,
-  existingFile = 10,
+  permissionDenied = permissionDeniedErrorNumber,
+  existingFile = existingFileErrorNumber,
   endOfFile = 24,
-  fileNotFound = 29,
-  openFailure = 30,
+  fileNotFound = fileNotFoundErrorNumber,
+  openFailure = openFailureErrorNumber,
   readFailure = 39,
-  noSuchDevice = 42,
-  fileNameSpecification = 43,
+  noSuchDevice = noSuchDeviceErrorNumber,
+  fileNameSpecification = fileNameSpecificationErrorNumber,
   syntax = 59,
   conversion = 64,
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "driver/console.h"
+#include "driver/file_open_errors.h"
 #include "output/field_format.h"
 
 namespace emission {
@@ -19,41 +20,13 @@ namespace {
 constexpr std::string_view recordEnd = "\r\n";
 
 // Error numbers and messages of the run-time error report for the table.
-constexpr int permissionDeniedError = 9;
-constexpr int cannotOverwriteExistingFileError = 10;
 constexpr int closeFailureError = 28;
-constexpr int fileNotFoundError = 29;
-constexpr int openFailureError = 30;
 constexpr int writeFailureError = 38;
-constexpr int noSuchDeviceError = 42;
-constexpr int fileNameSpecificationError = 43;
 constexpr int writeToReadonlyFileError = 47;
 
 constexpr std::string_view writeToReadonlyFileText = "write to READONLY file, unit %d, file %s";
 constexpr std::string_view writeFailureText = "error during write, unit %d, file %s";
 constexpr std::string_view closeFailureText = "CLOSE error, unit %d, file %s";
-
-std::string_view openFailureText(int errorNumber) {
-  switch (errorNumber) {
-    case permissionDeniedError:
-      return "permission to access file denied, unit %d, file %s";
-    case fileNotFoundError:
-      return "file not found, unit %d, file %s";
-    case fileNameSpecificationError:
-      return "file name specification error, unit %d, file %s";
-    case cannotOverwriteExistingFileError:
-      return "cannot overwrite existing file, unit %d, file %s";
-    case noSuchDeviceError:
-      return "no such device, unit %d, file %s";
-    default:
-      return "open failure, unit %d, file %s";
-  }
-}
-
-// The refusals after which the open is tried once more for reading only.
-bool refusesWriting(int systemError) {
-  return systemError == EACCES || systemError == EPERM || systemError == EROFS;
-}
 
 // A file without any write permission bit is read-only for this program,
 // even for a user whom the system would let write it.
@@ -97,27 +70,6 @@ static_assert(headerLength() == 115, "the header record is 115 characters wide")
 
 }  // namespace
 
-int tableOpenErrorNumber(int systemError) {
-  switch (systemError) {
-    case ENOENT:
-    case ENOTDIR:
-      return fileNotFoundError;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return permissionDeniedError;
-    case ENAMETOOLONG:
-      return fileNameSpecificationError;
-    case EEXIST:
-      return cannotOverwriteExistingFileError;
-    case ENXIO:
-    case ENODEV:
-      return noSuchDeviceError;
-    default:
-      return openFailureError;
-  }
-}
-
 ResultTable openResultTable(FileConnection parameterFile) {
   // Unit 7 is released first. The parameter file was only read, so a failed
   // close of it loses nothing.
@@ -139,8 +91,8 @@ ResultTable openResultTable(FileConnection parameterFile) {
   }
   if (fd < 0) {
     const int systemError = errno;
-    const int errorNumber = tableOpenErrorNumber(systemError);
-    reportFileError(errorNumber, fileErrorText(openFailureText(errorNumber), fullPath),
+    const int errorNumber = openErrorNumber(systemError);
+    reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath),
                     systemError);
   }
   if (existed && !readOnly) readOnly = markedReadOnly(fd);

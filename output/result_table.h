@@ -71,8 +71,4 @@ void writeTableRow(ResultTable& table, std::int32_t TwRounded, std::span<const d
 // Ends the connection; the file keeps everything written to it.
 void closeResultTable(ResultTable table);
 
-// The error number of the run-time error report for a failed open of the
-// table, from the operating system's failure code.
-int tableOpenErrorNumber(int systemError);
-
 }  // namespace emission

@@ -1,3 +1,4 @@
+#include "driver/file_open_errors.h"
 #include "output/result_table.h"
 
 #include <fcntl.h>
@@ -54,7 +55,7 @@ TEST(TableRecords, RowFieldsOverflowOrHoldSpecialValues) {
   EXPECT_EQ(tableRowRecord(-999, threeColumnValues).substr(0, 4), "-999");
 }
 
-TEST(TableOpenErrorNumber, MapsTheOperatingSystemsFailures) {
+TEST(OpenErrorNumber, MapsTheOperatingSystemsFailures) {
   struct Case {
     int systemError;
     int errorNumber;
@@ -64,7 +65,7 @@ TEST(TableOpenErrorNumber, MapsTheOperatingSystemsFailures) {
       {EEXIST, 10}, {ENXIO, 42},   {ENODEV, 42}, {EISDIR, 30}, {ETXTBSY, 30}, {EMFILE, 30},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tableOpenErrorNumber(c.systemError), c.errorNumber) << "errno " << c.systemError;
+    EXPECT_EQ(openErrorNumber(c.systemError), c.errorNumber) << "errno " << c.systemError;
   }
 }
 
