@@ -34,16 +34,8 @@ struct Sweep {
 
 emission::RunParameters parametersOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi,
                                      std::int32_t NstepsEw, bool compare) {
-  emission::RunParameters p;
-  p.Twlo = Twlo;
-  p.Twhi = Twhi;
-  p.NstepsTw = NstepsTw;
-  p.Ewlo = Ewlo;
-  p.Ewhi = Ewhi;
-  p.NstepsEw = NstepsEw;
-  p.Compare = compare ? -1 : 0;
-  p.Af = 4.5;
-  return p;
+  constexpr double tungstenWorkFunction_eV = 4.5;
+  return emission::RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, compare ? -1 : 0, tungstenWorkFunction_eV};
 }
 
 // Ten field values per decade throughout.

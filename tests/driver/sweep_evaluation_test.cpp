@@ -47,16 +47,7 @@ bool sameDouble(double x, double y) {
 
 SweepGrid gridOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi, std::int32_t NstepsEw,
                  double Af) {
-  RunParameters params;
-  params.Twlo = Twlo;
-  params.Twhi = Twhi;
-  params.NstepsTw = NstepsTw;
-  params.Ewlo = Ewlo;
-  params.Ewhi = Ewhi;
-  params.NstepsEw = NstepsEw;
-  params.Compare = 0;
-  params.Af = Af;
-  return makeSweepGrid(params);
+  return makeSweepGrid(RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, 0, Af});
 }
 
 struct GridCase {

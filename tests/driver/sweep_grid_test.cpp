@@ -15,14 +15,7 @@ namespace {
 
 RunParameters rangeOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi,
                       std::int32_t NstepsEw) {
-  RunParameters p;
-  p.Twlo = Twlo;
-  p.Twhi = Twhi;
-  p.NstepsTw = NstepsTw;
-  p.Ewlo = Ewlo;
-  p.Ewhi = Ewhi;
-  p.NstepsEw = NstepsEw;
-  return p;
+  return RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw};
 }
 
 std::vector<double> temperaturesOf(const SweepGrid& g) {
