@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 #include "physics/murphy_good.h"
 
 namespace {

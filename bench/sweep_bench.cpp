@@ -18,7 +18,7 @@
 #include <string>
 
 #include "driver/comparison.h"
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
 #include "output/result_table.h"

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "output/result_table.h"
+#include "physics/emission_formulas.h"
 
 namespace emission {
 
@@ -25,6 +26,14 @@ struct ComparisonRow {
 // (through Emission, with its console warning where the formulas' own
 // Schottky lowering reaches Af).
 ComparisonRow comparisonRow(double Ew, double Tw, double jMG, double Af);
+
+// The console warning that the Schottky lowering for field Ew (V/m) reaches
+// the work function.
+void writeEmissionWarning(double Ew);
+
+// classicalCurrents, preceded by the console warning when the formulas' own
+// Schottky lowering sqrt(Ew) * 3.794687303e-5 eV is not below Af.
+ClassicalCurrents Emission(double Ew, double Tw, double Af);
 
 // comparisonRow, written as the point's eight- or five-column row.
 void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG,

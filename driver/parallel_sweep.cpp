@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/field_evaluator.h"
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 
 namespace emission {
 

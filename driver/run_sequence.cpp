@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "driver/console.h"
-#include "driver/fp_mode.h"
-#include "driver/interrupts.h"
+#include "ground/console.h"
+#include "ground/fp_mode.h"
+#include "ground/interrupts.h"
 #include "driver/schottky.h"
 #include "driver/sweep.h"
 #include "input/parameter_file.h"
@@ -44,8 +44,8 @@ void warnAboutRunParameters(const RunParameters& params) {
                   "by means of the Richardson-Schottky formula."});
     pauseToContinue();
   }
-  const bool lowestFieldExceeds = params.Af <= schottkyLowering_eV(params.Ewlo);
-  const bool highestFieldExceeds = params.Af <= schottkyLowering_eV(params.Ewhi) &&
+  const bool lowestFieldExceeds = params.Af <= Del_Af_eV(params.Ewlo);
+  const bool highestFieldExceeds = params.Af <= Del_Af_eV(params.Ewhi) &&
                                    params.NstepsEw != 0 && isSet(params.Compare);
   if (lowestFieldExceeds || highestFieldExceeds) {
     consoleWrite({"Warning: the Schottky correction for some or all ",

@@ -11,6 +11,6 @@ namespace emission {
 
 inline constexpr double driverSchottkyCoefficient_eV_per_sqrtVm = 3.794687302e-5;
 
-inline double schottkyLowering_eV(double Ew) { return std::sqrt(Ew) * driverSchottkyCoefficient_eV_per_sqrtVm; }
+inline double Del_Af_eV(double Ew) { return std::sqrt(Ew) * driverSchottkyCoefficient_eV_per_sqrtVm; }
 
 }  // namespace emission

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/comparison.h"
+#include "driver/integration_failure.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
 #include "integration/romberg.h"

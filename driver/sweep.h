@@ -1,7 +1,7 @@
 // The sweep over the grid: one row of the result table per grid point.
 #pragma once
 
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 #include "driver/sweep_options.h"
 #include "input/run_parameters.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <variant>
 
-#include "driver/console.h"
-#include "driver/file_open_errors.h"
+#include "ground/console.h"
+#include "ground/file_open_errors.h"
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
 #include "input/read_error.h"

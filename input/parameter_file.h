@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 #include "input/run_parameters.h"
 
 namespace emission {

@@ -1,6 +1,6 @@
 #include "input/read_error.h"
 
-#include "driver/file_open_errors.h"
+#include "ground/file_open_errors.h"
 
 namespace emission {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/file_open_errors.h"
+#include "ground/file_open_errors.h"
 
 namespace emission {
 

@@ -1,14 +1,12 @@
 #include "integration/romberg.h"
 
-#include <string_view>
+#include <limits>
 
-#include "driver/console.h"
 
 namespace emission {
 
 namespace {
 
-constexpr double smallestNormalDouble = 2.2250738585072014e-308;
 constexpr int polintPoints = 5;
 
 }  // namespace
@@ -34,7 +32,7 @@ PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>
     for (int i = 1; i <= polintPoints - m; ++i) {
       const double g = c[i] - d[i - 1];
       const double den = xa[i - 1] - xa[i + m - 1];
-      if (std::abs(den) < smallestNormalDouble) {
+      if (std::abs(den) < std::numeric_limits<double>::min()) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         return {nan, nan, true};
       }
@@ -53,20 +51,6 @@ PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>
     y = y + dy;
   }
   return {y, dy, false};
-}
-
-void stopOnIntegrationFailure(IntegrationFailure failure) {
-  switch (failure) {
-    case IntegrationFailure::coincidingAbscissae:
-      consoleWrite({std::string_view("Failure in POLINT")});
-      break;
-    case IntegrationFailure::tooManySteps:
-      consoleWrite({std::string_view("Too many steps in qromb")});
-      break;
-    case IntegrationFailure::none:
-      break;
-  }
-  stopRun();
 }
 
 }  // namespace emission

@@ -2,9 +2,8 @@
 // stage, extrapolated to zero step by a polynomial through the last five
 // sums as a function of the squared relative step (Neville's scheme).
 //
-// The integrator reports its failures as values, so that a caller that
-// evaluates many integrals can decide when to act on them;
-// stopOnIntegrationFailure is the reaction of a sequential run.
+// The integrator reports its failures as values and never acts on them: the
+// caller decides what a failure means for the run.
 #pragma once
 
 #include <array>
@@ -101,10 +100,5 @@ RombergResult qromb(Integrand&& f, double a, double b) {
   }
   return {estimate, IntegrationFailure::tooManySteps, rombergMaxStages, evaluations};
 }
-
-// Writes the console text of the failure ("Failure in POLINT" or "Too many
-// steps in qromb") and ends the run without a stop message. Only a real
-// failure is passed; none ends the run without text.
-[[noreturn]] void stopOnIntegrationFailure(IntegrationFailure failure);
 
 }  // namespace emission

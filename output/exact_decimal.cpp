@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 
 namespace emission {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "driver/console.h"
-#include "driver/file_open_errors.h"
+#include "ground/console.h"
+#include "ground/file_open_errors.h"
 #include "output/field_format.h"
 
 namespace emission {

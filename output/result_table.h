@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 
 namespace emission {
 

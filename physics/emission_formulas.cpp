@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "driver/console.h"
 #include "physics/physical_constants.h"
 
 namespace emission {
@@ -12,11 +11,9 @@ namespace {
 constexpr double firstFowlerNordheimConstant_AeV_per_V2 = 1.5414341e-6;
 constexpr double secondFowlerNordheimConstant_V_per_m_eV3_2 = 6830888000.0;
 
-double schottkyLowering_eV(double Ew) {
-  return std::sqrt(Ew) * schottkyCoefficient_eV_per_sqrtVm;
-}
-
 }  // namespace
+
+double schottkyLowering_eV(double Ew) { return std::sqrt(Ew) * schottkyCoefficient_eV_per_sqrtVm; }
 
 ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
   const double DelA = schottkyLowering_eV(Ew);
@@ -42,25 +39,6 @@ ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
   const double jFN = prefactor * std::exp(exponent);
 
   return ClassicalCurrents{jRS, jFN, jR};
-}
-
-void writeEmissionWarning(double Ew) {
-  consoleWrite({"Warning from subroutine Emission: the ",
-                "Schottky correction for Ew=",
-                Ew,
-                " exceeds the work function. ",
-                "The Richardson-Schottky and Fowler-Nordheim formulas are ",
-                "surely invalid. Note that evaluation of jRS for Tw=300K and ",
-                "Ew >~3.1E11 V/m may result in overflow."});
-}
-
-ClassicalCurrents Emission(double Ew, double Tw, double Af) {
-  // The formulas are still evaluated: the warning only tells the user that
-  // jRS and jFN have lost their meaning for this field.
-  if (schottkyLowering_eV(Ew) >= Af) {
-    writeEmissionWarning(Ew);
-  }
-  return classicalCurrents(Ew, Tw, Af);
 }
 
 }  // namespace emission

@@ -18,12 +18,8 @@ struct ClassicalCurrents {
 // (and Ew = 0 a NaN jFN); they are returned as they come.
 ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af);
 
-// The console warning that the Schottky lowering for field Ew (V/m) reaches
-// the work function.
-void writeEmissionWarning(double Ew);
-
-// classicalCurrents, preceded by the console warning when the Schottky
-// lowering sqrt(Ew) * 3.794687303e-5 eV is not below Af.
-ClassicalCurrents Emission(double Ew, double Tw, double Af);
+// The Schottky lowering inside the formulas, DelA = sqrt(Ew) * 3.794687303e-5
+// (eV), Ew in V/m.
+double schottkyLowering_eV(double Ew);
 
 }  // namespace emission

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "driver/console.h"
+#include <limits>
+
 #include "physics/physical_constants.h"
 #include "physics/supply_term.h"
 
@@ -33,8 +34,10 @@ double vMG(double y) {
 
 double func(double x, const IntegrandParams& params) {
   const double y = x;
+  // The integrator only asks inside [0, sqrt(2)]; outside, the integrand is
+  // undefined and says so with a NaN, which no integration accepts.
   if (y < 0 || y > upperIntegrationLimit) {
-    stopRun("From SUBROUTINE func(x,f): y out of range! The code terminated.");
+    return std::numeric_limits<double>::quiet_NaN();
   }
   // y = 0 is the limit a -> -infinity, where the integrand vanishes.
   if (std::abs(y) < smallestNormalDouble) {

@@ -21,7 +21,7 @@ double vMG(double y);
 
 // The integrand at abscissa x (the variable y) for the point described by
 // params. An abscissa outside [0, sqrt(2)] marks a fault of the caller and
-// ends the run.
+// gives NaN.
 double func(double x, const IntegrandParams& params);
 
 }  // namespace emission

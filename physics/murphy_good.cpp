@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "physics/emission_formulas.h"
 #include "physics/integrand.h"
 #include "physics/physical_constants.h"
 
@@ -19,10 +20,6 @@ constexpr double closedFormAtZero = 0.8224670334241132;
 constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
-
-double schottkyLowering_eV(double Ew) {
-  return schottkyCoefficient_eV_per_sqrtVm * std::sqrt(Ew);
-}
 
 }  // namespace
 
@@ -63,14 +60,6 @@ JmgOutcome evaluateJmg(double Ew, double Tw, double Af) {
   return evaluateJmgWith(Ew, Tw, Af, [](const IntegrandParams& params) {
     return [params](double y) { return func(y, params); };
   });
-}
-
-double jMGcalc(double Ew, double Tw, double Af) {
-  const JmgOutcome outcome = evaluateJmg(Ew, Tw, Af);
-  if (outcome.failure != IntegrationFailure::none) {
-    stopOnIntegrationFailure(outcome.failure);
-  }
-  return outcome.jMG;
 }
 
 }  // namespace emission

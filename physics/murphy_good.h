@@ -63,8 +63,4 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
 // evaluateJmgWith the integrand func itself.
 JmgOutcome evaluateJmg(double Ew, double Tw, double Af);
 
-// jMG as a sequential run needs it: a failed integration ends the run with
-// its console text.
-double jMGcalc(double Ew, double Tw, double Af);
-
 }  // namespace emission

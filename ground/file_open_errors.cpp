@@ -1,4 +1,4 @@
-#include "driver/file_open_errors.h"
+#include "ground/file_open_errors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "driver/interrupts.h"
+#include "ground/interrupts.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-// Inputs kept from fuzzing the parameter reader (tests/input/fuzz). The
+// Inputs kept from fuzzing the parameter reader (input/tests/fuzz). The
 // name of each file says what it must give: "ok_" the parameters,
 // "end_of_file_", "syntax_" or "conversion_" that error. Each must give the
 // same when read one byte at a time and with CR LF line ends, as the fuzz
@@ -18,7 +18,7 @@
 
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
-#include "tests/input/parse_properties.h"
+#include "input/tests/parse_properties.h"
 
 namespace emission {
 namespace {

@@ -4,7 +4,7 @@
 #   FUZZ_SECONDS  how long to fuzz (default 180)
 #   FUZZ_BUILD    where to build and keep the corpus (default /tmp/emission-parameter-fuzz)
 # Crashing inputs land in $FUZZ_BUILD/artifacts/; keep the ones worth keeping
-# in tests/input/fuzz/regressions/, which the unit tests read. Not part of CI.
+# in input/tests/fuzz/regressions/, which the unit tests read. Not part of CI.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "driver/console.h"
+#include "ground/console.h"
 #include "output/exact_decimal.h"
 
 namespace emission {

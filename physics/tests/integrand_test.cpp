@@ -68,12 +68,12 @@ TEST(FuncTest, BothEndsOfTheRangeAreAdmitted) {
   EXPECT_GT(atTop, 0.0);
 }
 
-TEST(FuncDeathTest, AbscissaOutsideTheRangeEndsTheRun) {
+TEST(FuncTest, AbscissaOutsideTheRangeIsNotANumber) {
+  // No integration accepts a NaN, so a caller that strays outside the range
+  // gets a failed integration, never a plausible value.
   const IntegrandParams p = levelAtBarrierTop(5.0);
-  const char* message =
-      "^From SUBROUTINE func\\(x,f\\): y out of range! The code terminated\\.\r\n$";
   for (double y : {-1e-300, std::nextafter(sqrt2, inf), -1.0, 2.0}) {
-    EXPECT_EXIT(func(y, p), testing::ExitedWithCode(1), message) << "y = " << y;
+    EXPECT_TRUE(std::isnan(func(y, p))) << "y = " << y;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "driver/file_open_errors.h"
+#include "ground/file_open_errors.h"
 #include "output/result_table.h"
 
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/output/table_directory.h"
+#include "output/tests/table_directory.h"
 
 namespace emission {
 namespace {

@@ -142,7 +142,7 @@ TEST(JmgAccuracyTest, HighTemperatureModerateFieldApproachesRichardsonSchottky) 
       double previousExcess = std::numeric_limits<double>::infinity();
       for (double Tw : {1000.0, 2000.0, 3000.0}) {
         const double excess =
-            static_cast<double>(jMGcalc(Ew, Tw, Af) / richardsonSchottky(Ew, Tw, Af)) - 1;
+            static_cast<double>(evaluateJmg(Ew, Tw, Af).jMG / richardsonSchottky(Ew, Tw, Af)) - 1;
         EXPECT_GT(excess, -1e-4) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         EXPECT_LT(excess, previousExcess) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         previousExcess = excess;
@@ -156,10 +156,10 @@ TEST(JmgAccuracyTest, LowTemperatureHighFieldIsNearlyTemperatureIndependent) {
   // Cold field emission: the electrons tunnel from near the Fermi level, and
   // warming the metal only slightly widens the energy window.
   for (double Af : {2.5, 4.5, 5.5}) {
-    const double cold = jMGcalc(1e10, 50, Af);
+    const double cold = evaluateJmg(1e10, 50, Af).jMG;
     double previous = cold;
     for (double Tw : {100.0, 150.0}) {
-      const double warmer = jMGcalc(1e10, Tw, Af);
+      const double warmer = evaluateJmg(1e10, Tw, Af).jMG;
       EXPECT_GT(warmer, previous) << Tw << " K, " << Af << " eV";
       EXPECT_LT(warmer / cold - 1, 3e-3) << Tw << " K, " << Af << " eV";
       previous = warmer;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tests/input/parse_properties.h"
+#include "input/tests/parse_properties.h"
 
 using emission::testing_support::ByteByByteSource;
 using emission::testing_support::sameOutcome;

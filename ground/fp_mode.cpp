@@ -1,4 +1,4 @@
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -134,41 +134,5 @@ TEST(PolintTest, OfEquallyNearAbscissaeTheEarlierStarts) {
   EXPECT_NEAR(p.dy, 12.0, 1e-12);
 }
 
-// Runs the stop with standard output sent to a file, so that the parent can
-// check its bytes after the child has exited.
-std::string stdoutFileFor(const char* name) {
-  return testing::TempDir() + "romberg_stop_" + name + ".txt";
-}
-
-[[noreturn]] void stopWithStdoutIn(const std::string& path, IntegrationFailure failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(fd, 1);
-  stopOnIntegrationFailure(failure);
-}
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-TEST(StopOnIntegrationFailureDeathTest, WritesTheConsoleTextAndStops) {
-  struct Case {
-    const char* name;
-    IntegrationFailure failure;
-    const char* text;
-  };
-  const Case cases[] = {{"polint", IntegrationFailure::coincidingAbscissae, " Failure in POLINT\r\n"},
-                        {"qromb", IntegrationFailure::tooManySteps, " Too many steps in qromb\r\n"}};
-  for (const Case& c : cases) {
-    const std::string path = stdoutFileFor(c.name);
-    // Nothing on standard error: the stop has no message.
-    EXPECT_EXIT(stopWithStdoutIn(path, c.failure), testing::ExitedWithCode(1), "^$") << c.name;
-    EXPECT_EQ(contentsOf(path), c.text) << c.name;
-    std::remove(path.c_str());
-  }
-}
-
 }  // namespace
 }  // namespace emission

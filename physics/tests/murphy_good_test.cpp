@@ -113,7 +113,6 @@ TEST(JmgTest, ReferenceValuesAndStages) {
     if (r.Ew >= 10.0) {
       EXPECT_EQ(o.evaluations, (std::int64_t{1} << (o.stages - 1)) + 1);
     }
-    EXPECT_EQ(jMGcalc(r.Ew, r.Tw, r.Af), o.jMG);
   }
 }
 
@@ -121,10 +120,10 @@ TEST(JmgTest, NothingCarriesOverBetweenPoints) {
   // Evaluating in the reverse order gives the same bits at every point.
   double forward[std::size(references)];
   for (std::size_t i = 0; i < std::size(references); ++i) {
-    forward[i] = jMGcalc(references[i].Ew, references[i].Tw, references[i].Af);
+    forward[i] = evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG;
   }
   for (std::size_t i = std::size(references); i-- > 0;) {
-    EXPECT_EQ(jMGcalc(references[i].Ew, references[i].Tw, references[i].Af), forward[i]);
+    EXPECT_EQ(evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG, forward[i]);
   }
 }
 
@@ -140,7 +139,7 @@ TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
   EXPECT_GT(atSwitch.stages, 0);
   EXPECT_NEAR(atSwitch.jMG, evaluateJmg(belowSwitch, 2000, 4.5).jMG, 1e-6 * atSwitch.jMG);
   // Tw = 0 on the Richardson-Schottky branch gives no current.
-  EXPECT_EQ(jMGcalc(1.0, 0.0, 4.5), 0.0);
+  EXPECT_EQ(evaluateJmg(1.0, 0.0, 4.5).jMG, 0.0);
 }
 
 TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
@@ -150,21 +149,6 @@ TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
   EXPECT_EQ(o.stages, 20);
   EXPECT_EQ(o.evaluations, 524289);
   EXPECT_TRUE(std::isnan(o.jMG));
-}
-
-TEST(JmgDeathTest, FailedIntegrationEndsTheRun) {
-  const std::string path = testing::TempDir() + "jmg_stop_stdout.txt";
-  auto run = [&path] {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    jMGcalc(1e9, 0.0, 4.5);
-  };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^$");
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), " Too many steps in qromb\r\n");
-  std::remove(path.c_str());
 }
 
 }  // namespace

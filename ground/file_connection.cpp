@@ -1,4 +1,4 @@
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 
 #include <unistd.h>
 

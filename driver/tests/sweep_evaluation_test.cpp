@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 #include "driver/sweep_options.h"
 
 namespace emission {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 #include "physics/murphy_good.h"
 #include "physics/romberg_abscissae.h"
 #include "physics/tabulated_murphy_good.h"

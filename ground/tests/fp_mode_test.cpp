@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "driver/fp_mode.h"
+#include "ground/fp_mode.h"
 
 namespace emission {
 namespace {

@@ -13,33 +13,8 @@
 namespace emission {
 namespace {
 
-// Console statements are written with write(2) on descriptor 1, past any
-// stdio buffer, so the capture swaps the descriptor itself.
-std::string captureStdout(const std::function<void()>& action) {
-  std::FILE* sink = std::tmpfile();
-  if (sink == nullptr) {
-    ADD_FAILURE() << "no temporary file for the capture";
-    return {};
-  }
-  const int savedStdout = dup(STDOUT_FILENO);
-  dup2(fileno(sink), STDOUT_FILENO);
-  action();
-  dup2(savedStdout, STDOUT_FILENO);
-  close(savedStdout);
-
-  std::string captured;
-  std::rewind(sink);
-  char buffer[512];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) {
-    captured.append(buffer, n);
-  }
-  std::fclose(sink);
-  return captured;
-}
 
 constexpr double schottkyCoefficient = 3.794687303e-5;
-constexpr double driverSchottkyCoefficient = 3.794687302e-5;
 
 void expectRelativelyNear(double actual, double expected, double tolerance,
                           const char* what) {
@@ -121,49 +96,6 @@ TEST(ClassicalCurrents, ZeroFieldGivesNaNFowlerNordheimAndUnloweredRichardsonSch
     EXPECT_GT(j.jR, 0.0);
     // Without lowering the two thermionic densities are the same number.
     EXPECT_EQ(j.jRS, j.jR);
-  }
-}
-
-TEST(EmissionWarning, WritesTheExactConsoleLines) {
-  const std::string written = captureStdout([] { writeEmissionWarning(1.4e10); });
-  EXPECT_EQ(written,
-            " Warning from subroutine Emission: the Schottky correction for Ew=\r\n"
-            "   14000000000.0000       exceeds the work function. \r\n"
-            " The Richardson-Schottky and Fowler-Nordheim formulas are \r\n"
-            " surely invalid. Note that evaluation of jRS for Tw=300K and \r\n"
-            " Ew >~3.1E11 V/m may result in overflow.\r\n");
-}
-
-TEST(Emission, WarnsExactlyWhenTheLoweringReachesTheWorkFunction) {
-  const double Ew = 1.4e10;
-  const double lowering = std::sqrt(Ew) * schottkyCoefficient;
-  struct Case {
-    double Af;
-    bool warns;
-  };
-  const Case cases[] = {
-      {4.5, false},
-      {lowering, true},
-      {std::nextafter(lowering, 10.0), false},
-      {3.0, true},
-      // Between the driver's lowering and this one: the driver calls
-      // Emission there, and the warning is written.
-      {std::nextafter(std::sqrt(Ew) * driverSchottkyCoefficient, 10.0), true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Af=" << c.Af);
-    ClassicalCurrents fromEmission{};
-    const std::string written =
-        captureStdout([&] { fromEmission = Emission(Ew, 2000.0, c.Af); });
-    EXPECT_EQ(written.empty(), !c.warns);
-    if (c.warns) {
-      EXPECT_NE(written.find("Ew=\r\n   14000000000.0000       exceeds"), std::string::npos);
-    }
-    // The values are computed whether or not the warning is written.
-    const ClassicalCurrents pure = classicalCurrents(Ew, 2000.0, c.Af);
-    EXPECT_EQ(fromEmission.jRS, pure.jRS);
-    EXPECT_EQ(fromEmission.jR, pure.jR);
-    EXPECT_EQ(fromEmission.jFN, pure.jFN);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "output/result_table.h"
-#include "tests/output/table_directory.h"
+#include "output/tests/table_directory.h"
 
 namespace emission {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 #include "output/result_table.h"
 
 namespace emission {

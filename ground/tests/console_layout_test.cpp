@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/fp_mode.h"
+#include "ground/console.h"
+#include "ground/fp_mode.h"
 
 namespace emission {
 namespace {

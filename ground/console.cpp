@@ -1,4 +1,4 @@
-#include "driver/console.h"
+#include "ground/console.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "driver/file_connection.h"
+#include "ground/file_connection.h"
 
 namespace emission {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
-#include "tests/input/parse_properties.h"
+#include "input/tests/parse_properties.h"
 
 namespace emission {
 namespace {
