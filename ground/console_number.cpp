@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ground/console.h"
-#include "output/exact_decimal.h"
+#include "ground/exact_decimal.h"
 
 namespace emission {
 namespace {

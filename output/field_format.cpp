@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "output/exact_decimal.h"
+#include "ground/exact_decimal.h"
 
 namespace emission {
 

@@ -1,4 +1,4 @@
-#include "output/exact_decimal.h"
+#include "ground/exact_decimal.h"
 
 #include <bit>
 
