@@ -32,5 +32,20 @@ TEST(FloatingPointMode, SubnormalsSurviveWithoutTheMode) {
   EXPECT_NE(tiny * small, 0.0);
 }
 
+TEST(FloatingPointMode, FlushToZeroScopeGivesBackTheCallersMode) {
+  volatile double tiny = 1e-200;
+  volatile double small = 1e-120;
+  {
+    const FlushToZeroScope flushing;
+    EXPECT_EQ(tiny * small, 0.0);
+    {
+      const GradualUnderflowScope gradual;
+      EXPECT_NE(tiny * small, 0.0);
+    }
+    EXPECT_EQ(tiny * small, 0.0);
+  }
+  EXPECT_NE(tiny * small, 0.0);
+}
+
 }  // namespace
 }  // namespace emission

@@ -1,0 +1,183 @@
+// Electron emission current densities from a hot metal wall under an
+// electric field: the Murphy-Good thermo-field current density jMG and the
+// classical formulas it is compared with (Richardson jR,
+// Richardson-Schottky jRS, Fowler-Nordheim jFN, the interpolation jH), with
+// the formulas, constants and numerics of the console program emission_TF:
+// every value is bit for bit the one the program computes for the same
+// point.
+//
+// Units: wall temperature Tw in K, field Ew in V/m, work function Af and
+// energies in eV, current densities in A/m**2.
+//
+// Every function may be called from many threads at once. None writes to
+// the console or ends the process; each reports what it cannot do by an
+// exception:
+// - InvalidArgument (a std::invalid_argument) for a physically impossible
+//   argument: a temperature not above 0 K, a negative field, a work function
+//   not above 0 eV, or any argument that is infinite or not a number;
+// - IntegrationError (a std::runtime_error) when the integration of jMG
+//   does not converge.
+//
+// The arithmetic runs with subnormal results flushed to zero and subnormal
+// operands read as zero, as in emission_TF, whatever the calling thread's
+// mode; the caller's mode is restored before each function returns.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace emission {
+
+// A physically impossible argument. what() names the function, the
+// argument (Tw_K, Ew_V_per_m or Af_eV), its position in an array call, the
+// value and what is wrong with it.
+class InvalidArgument : public std::invalid_argument {
+ public:
+  InvalidArgument(const char* function, const char* argument, std::size_t index, bool inArray, double value,
+                  const char* reason);
+
+  const char* function() const noexcept { return function_; }
+  // "Tw_K", "Ew_V_per_m" or "Af_eV".
+  const char* argument() const noexcept { return argument_; }
+  // 0, 1 or 2 for Tw_K, Ew_V_per_m, Af_eV: the argument's place in every call.
+  int position() const noexcept;
+  // The position of the value within its span in an array call; 0 otherwise.
+  std::size_t index() const noexcept { return index_; }
+  double value() const noexcept { return value_; }
+  // What is wrong, e.g. "is not above 0 K".
+  const char* reason() const noexcept { return reason_; }
+
+ private:
+  const char* function_;
+  const char* argument_;
+  std::size_t index_;
+  double value_;
+  const char* reason_;
+};
+
+// The Romberg integration of jMG did not converge at a point. what() names
+// the point and the failure.
+class IntegrationError : public std::runtime_error {
+ public:
+  IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
+                   const char* failure);
+
+  // The point's position in an array call; 0 otherwise.
+  std::size_t index() const noexcept { return index_; }
+  double Tw_K() const noexcept { return Tw_K_; }
+  double Ew_V_per_m() const noexcept { return Ew_V_per_m_; }
+  double Af_eV() const noexcept { return Af_eV_; }
+  // Why it failed, e.g. "no convergence within 20 Romberg stages".
+  const char* failure() const noexcept { return failure_; }
+
+ private:
+  std::size_t index_;
+  double Tw_K_;
+  double Ew_V_per_m_;
+  double Af_eV_;
+  const char* failure_;
+};
+
+// The Murphy-Good thermo-field current density (A/m**2): the current of the
+// wall's Fermi-Dirac electrons through and over the image-force barrier,
+// lowered by the field, summed over all energies. From 10 V/m on it is a
+// closed-form term plus a Romberg integral; below 10 V/m it is jRS.
+// Valid wherever the wall's electrons are Fermi-Dirac distributed and the
+// barrier is the image-force one, from cryogenic temperatures (50 K at
+// 1e9 V/m for 4.5 eV) to far above melting. Where the current density lies
+// far below the smallest double (for 4.5 eV: below about 72 K at fields up
+// to 1e7 V/m) the integration cannot converge. Accuracy: the closed-form
+// term holds to 5e-5; against an independent high-accuracy quadrature of
+// the same physics (50 to 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV) the value
+// agrees to about 6e-5 at typical points; at rare ones the integration's
+// stopping test is met early (the worst seen: 4.9 % at 479 K, 7.9e9 V/m,
+// 4.5 eV).
+// Cost: about 1 to 2 microseconds at typical points (33 to 257 integrand
+// evaluations), up to a few milliseconds where the integration needs its
+// last stages.
+// Errors: InvalidArgument; IntegrationError when the integration does not
+// converge within its 20 stages.
+double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// The Richardson current density (A/m**2), thermionic emission without any
+// field: A * Tw**2 * exp(-Af / kT) with A = 1201744.27 A/(m**2 K**2).
+// Ew_V_per_m does not enter it; it is checked like the other arguments, so
+// that all five current densities accept the same points.
+// Valid where emission is thermionic and the field is weak; it misses the
+// Schottky lowering. Cost: one exponential, some 20 nanoseconds.
+// Errors: InvalidArgument.
+double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// The Richardson-Schottky current density (A/m**2), thermionic emission over
+// the barrier lowered by the field: A * Tw**2 * exp(-(Af - DelA) / kT) with
+// DelA = schottkyLowering(Ew_V_per_m). Below 10 V/m it is jMG bit for bit.
+// Valid at high temperature and moderate field, where tunnelling is
+// negligible; meaningless once schottkyLowering(Ew_V_per_m) reaches Af_eV
+// (the barrier is gone). Cost: a square root and an exponential, some 20 ns.
+// Errors: InvalidArgument.
+double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// The Fowler-Nordheim current density (A/m**2), cold field emission through
+// the barrier: (1.5414341e-6 Ew**2 / (Af t(y)**2)) exp(-6830888000 v(y)
+// Af**1.5 / Ew) with y = DelA / Af and the closed approximations v(y) =
+// 1 - y**2 + (y**2/3) ln y, t(y) = 1 + (y**2/9)(1 - ln y).
+// Tw_K does not enter it; it is checked like the other arguments.
+// Valid at low temperature and high field; meaningless once
+// schottkyLowering(Ew_V_per_m) reaches Af_eV. At Ew = 0 the formula is
+// undefined (0 times ln 0) and gives NaN. Cost: some 60 ns.
+// Errors: InvalidArgument.
+double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// The interpolation formula jH (A/m**2) for thermo-field emission, a closed
+// function of field and temperature (the field taken in V/cm):
+// [(8100 Tw**3 + 0.35 E**2) / (9100 Tw**3 - 5300 E Tw + 0.75 E**2)]
+// * (120 Tw**2 + 406 E**1.125) * 14500 * exp(-1 / sqrt(Tw**2 / 2727000000 +
+// E**2 / 4.252e17)). Af_eV does not enter it (the formula was fitted for one
+// work function); it is checked like the other arguments.
+// Valid roughly where its fit holds, near 4.5 eV at high temperature. Below
+// about 1029 K its denominator has two roots in the field: between them jH
+// is negative, and near them very large or infinite; the values are
+// returned as they come. Cost: a power, a square root and an exponential,
+// some 80 ns. Errors: InvalidArgument.
+double jH(double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// The Schottky lowering of the work function (eV) by the field, the DelA
+// inside jMG, jRS and jFN: 3.794687303e-5 * sqrt(Ew_V_per_m). (The Del_Af
+// column of emission_TF's table uses 3.794687302e-5, one unit less in the
+// last written digit.) Valid for any field; the barrier is gone where it
+// reaches the work function (about 1.4e10 V/m for 4.5 eV). Cost: a square
+// root. Errors: InvalidArgument for a negative, infinite or NaN field.
+double schottkyLowering(double Ew_V_per_m);
+
+// The same current densities at many points in one call. Point i is
+// (Tw_K[i], Ew_V_per_m[i], Af_eV[i]); a span of a single value stands for
+// that value at every point. The spans hold either the same number of
+// values or a single one (else std::invalid_argument); an empty span gives
+// no points. Returns one value per point, each bit for bit the value of the
+// single call at that point.
+//
+// The points are spread over `threads` threads (0: one per hardware
+// thread; 1: the calling thread alone), the calling thread among them.
+// jMG shares the barrier transmission, which depends on the field alone,
+// among all points of one field value, so a grid of temperatures by fields
+// costs a fraction of its single calls.
+//
+// Errors: every argument is checked before any point is evaluated, Tw_K
+// first, then Ew_V_per_m, then Af_eV, each in order: the first impossible
+// value throws InvalidArgument with its index. If integrations fail, the
+// failure at the lowest index throws IntegrationError after all points are
+// done.
+std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                        std::span<const double> Af_eV, unsigned threads = 0);
+std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                       std::span<const double> Af_eV, unsigned threads = 0);
+std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                        std::span<const double> Af_eV, unsigned threads = 0);
+std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                        std::span<const double> Af_eV, unsigned threads = 0);
+std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                       std::span<const double> Af_eV, unsigned threads = 0);
+
+}  // namespace emission

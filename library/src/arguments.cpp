@@ -1,0 +1,70 @@
+#include "library/src/arguments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "emission/emission.h"
+
+namespace emission::library {
+
+const char* argumentFault(Argument argument, double value) {
+  if (std::isnan(value)) return "is not a number";
+  if (std::isinf(value)) return "is infinite";
+  switch (argument) {
+    case Argument::temperature:
+      return value > 0 ? nullptr : "is not above 0 K";
+    case Argument::field:
+      // -0.0 is a zero field, not a negative one.
+      return value < 0 ? "is negative" : nullptr;
+    case Argument::workFunction:
+      return value > 0 ? nullptr : "is not above 0 eV";
+  }
+  return nullptr;
+}
+
+namespace {
+
+constexpr Argument argumentsInOrder[argumentCount] = {Argument::temperature, Argument::field, Argument::workFunction};
+
+}  // namespace
+
+void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV) {
+  const double values[argumentCount] = {Tw_K, Ew_V_per_m, Af_eV};
+  for (int position = 0; position < argumentCount; ++position) {
+    if (const char* fault = argumentFault(argumentsInOrder[position], values[position])) {
+      throw InvalidArgument(function, argumentNames[position], 0, false, values[position], fault);
+    }
+  }
+}
+
+void checkPoints(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                 std::span<const double> Af_eV) {
+  const std::span<const double> spans[argumentCount] = {Tw_K, Ew_V_per_m, Af_eV};
+  for (int position = 0; position < argumentCount; ++position) {
+    const std::span<const double> values = spans[position];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (const char* fault = argumentFault(argumentsInOrder[position], values[i])) {
+        throw InvalidArgument(function, argumentNames[position], i, true, values[i], fault);
+      }
+    }
+  }
+}
+
+std::size_t pointCount(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                       std::span<const double> Af_eV) {
+  const std::size_t sizes[argumentCount] = {Tw_K.size(), Ew_V_per_m.size(), Af_eV.size()};
+  const bool anyEmpty = std::find(std::begin(sizes), std::end(sizes), 0) != std::end(sizes);
+  const std::size_t points = anyEmpty ? 0 : *std::max_element(std::begin(sizes), std::end(sizes));
+  for (int position = 0; position < argumentCount; ++position) {
+    if (sizes[position] != points && sizes[position] != 1) {
+      throw std::invalid_argument(std::string("emission::") + function + ": " + argumentNames[position] + " holds " +
+                                  std::to_string(sizes[position]) + " values for " + std::to_string(points) +
+                                  " points; a span holds one value per point or a single value for all");
+    }
+  }
+  return points;
+}
+
+}  // namespace emission::library

@@ -1,0 +1,38 @@
+// The checks of the library's arguments: every current density takes a
+// point (Tw_K, Ew_V_per_m, Af_eV), and a point that cannot exist physically
+// is refused before anything is computed.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace emission::library {
+
+enum class Argument { temperature, field, workFunction };
+
+inline constexpr int argumentCount = 3;
+// The names in the public signatures, by position.
+inline constexpr const char* argumentNames[argumentCount] = {"Tw_K", "Ew_V_per_m", "Af_eV"};
+
+// What makes value impossible for the argument (e.g. "is not above 0 K"), or
+// null when it is possible.
+const char* argumentFault(Argument argument, double value);
+
+// Throws InvalidArgument for the first impossible argument of the point.
+void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV);
+
+// Throws InvalidArgument for the first impossible value of the spans:
+// Tw_K throughout first, then Ew_V_per_m, then Af_eV.
+void checkPoints(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                 std::span<const double> Af_eV);
+
+// The number of points of an array call: the common length of the spans,
+// where a span of one value stands for every point; 0 when a span is empty.
+// Throws std::invalid_argument when the lengths do not fit together.
+std::size_t pointCount(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                       std::span<const double> Af_eV);
+
+// Value i of a span that holds either one value per point or a single one.
+inline double at(std::span<const double> values, std::size_t i) { return values.size() == 1 ? values[0] : values[i]; }
+
+}  // namespace emission::library

@@ -1,0 +1,67 @@
+// The library's exceptions and their messages.
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "emission/emission.h"
+#include "library/src/arguments.h"
+
+namespace emission {
+namespace {
+
+// The shortest decimal that reads back as the same double.
+std::string decimal(double value) {
+  std::array<char, 32> digits{};
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  return std::string(digits.data(), written.ptr);
+}
+
+// "Tw_K" in a single call, "Tw_K[17]" in an array call.
+std::string placed(const char* argument, std::size_t index, bool inArray) {
+  std::string text = argument;
+  if (inArray) text.append("[").append(std::to_string(index)).append("]");
+  return text;
+}
+
+std::string invalidArgumentMessage(const char* function, const char* argument, std::size_t index, bool inArray,
+                                   double value, const char* reason) {
+  return std::string("emission::") + function + ": " + placed(argument, index, inArray) + " = " + decimal(value) + " " +
+         reason;
+}
+
+std::string integrationErrorMessage(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
+                                    const char* failure) {
+  std::string text = std::string("emission::jMG: ") + failure + " at ";
+  if (inArray) text += "point " + std::to_string(index) + ", ";
+  return text + "Tw_K = " + decimal(Tw_K) + ", Ew_V_per_m = " + decimal(Ew_V_per_m) + ", Af_eV = " + decimal(Af_eV);
+}
+
+}  // namespace
+
+InvalidArgument::InvalidArgument(const char* function, const char* argument, std::size_t index, bool inArray,
+                                 double value, const char* reason)
+    : std::invalid_argument(invalidArgumentMessage(function, argument, index, inArray, value, reason)),
+      function_(function),
+      argument_(argument),
+      index_(index),
+      value_(value),
+      reason_(reason) {}
+
+int InvalidArgument::position() const noexcept {
+  for (int position = 0; position < library::argumentCount; ++position) {
+    if (std::strcmp(argument_, library::argumentNames[position]) == 0) return position;
+  }
+  return -1;
+}
+
+IntegrationError::IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
+                                   const char* failure)
+    : std::runtime_error(integrationErrorMessage(index, inArray, Tw_K, Ew_V_per_m, Af_eV, failure)),
+      index_(index),
+      Tw_K_(Tw_K),
+      Ew_V_per_m_(Ew_V_per_m),
+      Af_eV_(Af_eV),
+      failure_(failure) {}
+
+}  // namespace emission

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix, builds a project of its
+# own against the installed package and checks what it prints.
+# Arguments: build tree, consumer project, cmake, C++ compiler.
+set -euo pipefail
+build=$1 consumer=$2 cmake=$3 compiler=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cmake" --install "$build" --prefix "$work/prefix" > /dev/null
+# Only the public header is installed, not the program's internals.
+headers=$(cd "$work/prefix/include" && find . -type f | sort)
+if [ "$headers" != "./emission/emission.h" ]; then
+  echo "installed headers: $headers" >&2
+  exit 1
+fi
+
+"$cmake" -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
+"$cmake" --build "$work/consumer" > /dev/null
+"$work/consumer/consumer" > "$work/printed"
+cat > "$work/expected" <<'TEXT'
+jMG(2000 K, 1e9 V/m, 4.5 eV) = 33044.536178834307
+jMG(300 K, 5e9 V/m, 4.5 eV) = 3781281087.0827475
+array: 3781281087.0827475 33044.536178834307
+jRS/jMG(2000 K, 1e9 V/m, 4.5 eV) = 0.7082
+invalid_argument: emission::jMG: Tw_K = -300 is not above 0 K
+runtime_error: emission::jMG: the Romberg integration did not converge within 20 stages at Tw_K = 50, Ew_V_per_m = 1e+07, Af_eV = 4.5
+TEXT
+diff -u "$work/expected" "$work/printed"
+

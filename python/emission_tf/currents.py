@@ -1,0 +1,94 @@
+"""The current densities of emission_TF on NumPy arrays (see the package's
+documentation): broadcasting and shapes here, the computation in the
+compiled module _core (the C++ package EmissionTF)."""
+
+from __future__ import annotations
+
+import numpy as np
+
+try:
+    from . import _core
+except ImportError as error:  # the package's sources without the build
+    raise ImportError(
+        "emission_tf's compiled part _core is missing: build the project with CMake "
+        "(with Debian's pybind11-dev installed) and put build/python on PYTHONPATH, "
+        "or install it with cmake --install") from error
+
+IntegrationError = _core.IntegrationError
+
+_ARGUMENT_NAMES = ("Tw", "Ew", "Af")
+
+
+def _index_text(index: tuple[int, ...]) -> str:
+    return "[" + ", ".join(str(i) for i in index) + "]" if index else ""
+
+
+def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ...]) -> tuple[int, ...]:
+    """The index in an argument of `own_shape` of the point at `flat_index`
+    of the broadcast `shape`. The first offending point of the broadcast
+    array is the argument's own first offending value: broadcasting repeats
+    values, it never reorders them."""
+    full = np.unravel_index(flat_index, shape) if shape else ()
+    own = full[len(shape) - len(own_shape):]
+    return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
+
+
+def _evaluate(name: str, Tw, Ew, Af, threads: int | None):
+    arrays = [np.asarray(value, dtype=np.float64) for value in (Tw, Ew, Af)]
+    shape = np.broadcast_shapes(*(array.shape for array in arrays))
+    flat = [np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
+    try:
+        values = getattr(_core, name)(*flat, 0 if threads is None else int(threads))
+    except _core.ArgumentError as error:
+        position, flat_index, value, reason = error.args
+        index = _own_index(flat_index, shape, arrays[position].shape)
+        raise ValueError(
+            f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}") from None
+    except IntegrationError as error:
+        flat_index, tw, ew, af, failure = error.args
+        where = _index_text(_own_index(flat_index, shape, shape))
+        place = f" at {where}" if where else ""
+        raise IntegrationError(
+            f"{name}: {failure}{place}: Tw = {tw!r}, Ew = {ew!r}, Af = {af!r}") from None
+    if shape == ():
+        return float(values[0])
+    return values.reshape(shape)
+
+
+def jMG(Tw, Ew, Af, *, threads: int | None = None):
+    """Murphy-Good thermo-field current density (A/m**2) at wall temperature
+    Tw (K), field Ew (V/m) and work function Af (eV): the closed-form term
+    plus the Romberg integral of the Murphy-Good integrand; below 10 V/m the
+    Richardson-Schottky value. The points of one field value share the
+    barrier transmission, so a grid of temperatures by fields costs a
+    fraction of its single calls. About a microsecond per point on one core.
+    Raises ValueError for an impossible value, IntegrationError when an
+    integration does not converge (the first such point is named)."""
+    return _evaluate("jMG", Tw, Ew, Af, threads)
+
+
+def jR(Tw, Ew, Af, *, threads: int | None = None):
+    """Richardson current density (A/m**2): A Tw**2 exp(-Af/kT), thermionic
+    emission without field (Ew is checked but does not enter it)."""
+    return _evaluate("jR", Tw, Ew, Af, threads)
+
+
+def jRS(Tw, Ew, Af, *, threads: int | None = None):
+    """Richardson-Schottky current density (A/m**2): thermionic emission
+    over the barrier lowered by 3.794687303e-5 sqrt(Ew) eV; meaningless once
+    that lowering reaches Af."""
+    return _evaluate("jRS", Tw, Ew, Af, threads)
+
+
+def jFN(Tw, Ew, Af, *, threads: int | None = None):
+    """Fowler-Nordheim current density (A/m**2): cold field emission (Tw is
+    checked but does not enter it); NaN at Ew = 0, meaningless once the
+    Schottky lowering reaches Af."""
+    return _evaluate("jFN", Tw, Ew, Af, threads)
+
+
+def jH(Tw, Ew, Af, *, threads: int | None = None):
+    """The interpolation formula jH (A/m**2) for thermo-field emission (Af
+    is checked but does not enter it). Below about 1029 K it is negative
+    between the two fields where its denominator vanishes."""
+    return _evaluate("jH", Tw, Ew, Af, threads)

@@ -1,0 +1,75 @@
+// The compiled part of the Python package emission_tf: the library's array
+// calls on flat float64 arrays, run with the interpreter's lock released.
+// Broadcasting, shapes and the wording of errors in Python's terms are left
+// to the package's Python code (currents.py).
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "emission/emission.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using FlatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>,
+                                              std::span<const double>, unsigned);
+
+std::span<const double> valuesOf(const FlatArray& array) {
+  return {array.data(), static_cast<std::size_t>(array.size())};
+}
+
+// The function at every point of the flat arrays (of equal size or of one
+// value), on `threads` threads (0: every hardware thread).
+py::array_t<double> atPoints(ArrayFunction function, const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af,
+                             unsigned threads) {
+  std::vector<double> values;
+  {
+    const py::gil_scoped_release released;
+    values = function(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads);
+  }
+  py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), result.mutable_data());
+  return result;
+}
+
+template <ArrayFunction function>
+void defineCurrentDensity(py::module_& m, const char* name, const char* doc) {
+  m.def(
+      name,
+      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads) {
+        return atPoints(function, Tw, Ew, Af, threads);
+      },
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "Flat-array current densities of emission_TF; use the package emission_tf instead.";
+  // ArgumentError args: (position 0/1/2 of Tw/Ew/Af, flat index, value, reason).
+  static py::exception<emission::InvalidArgument> argumentError(m, "ArgumentError", PyExc_ValueError);
+  // IntegrationError args, as raised here: (flat index, Tw, Ew, Af, failure).
+  static py::exception<emission::IntegrationError> integrationError(m, "IntegrationError", PyExc_RuntimeError);
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const emission::InvalidArgument& error) {
+      const py::tuple args = py::make_tuple(error.position(), error.index(), error.value(), error.reason());
+      PyErr_SetObject(argumentError.ptr(), args.ptr());
+    } catch (const emission::IntegrationError& error) {
+      const py::tuple args =
+          py::make_tuple(error.index(), error.Tw_K(), error.Ew_V_per_m(), error.Af_eV(), error.failure());
+      PyErr_SetObject(integrationError.ptr(), args.ptr());
+    }
+  });
+  defineCurrentDensity<emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jRS>(m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jFN>(m, "jFN", "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+}
