@@ -6,7 +6,7 @@ shape. The current densities come from simple textbook estimates
 not from the program's Murphy-Good integration: they are plausible in
 magnitude and trend, nothing more.
 
-    /usr/bin/python3 tests/tools/synthetic_table.py OUT.dat [--few]
+    /usr/bin/python3 python/tests/synthetic_table.py OUT.dat [--few]
 
 writes a sweep of 41 fields (ten per decade, 1e6 to 1e10 V/m) at 28
 temperatures (300 K to 3000 K), or 6 temperatures with --few.

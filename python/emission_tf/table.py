@@ -1,6 +1,14 @@
-"""Reader for the result table "emission_TF.dat".
+"""Reader for the result table "emission_TF.dat", into NumPy arrays.
 
-The table is a text file of fixed-width records, each ending with CR LF:
+    from emission_tf import read_table
+    table = read_table("emission_TF.dat")
+    table.Tw, table.Ew, table.jMG         # one value per row
+    hot = table.Tw == 3000
+    table.Ew[hot], table.jRS_over_jMG[hot]
+
+The table is a text file of fixed-width records, each ending with CR LF as
+the program writes it, or LF alone once converted (both are read, also
+mixed):
 
 * one header record of 115 characters: the column titles, the label
   "Af (eV) =" and the work function in an F7.4 field (columns 109-115);
@@ -11,9 +19,9 @@ The table is a text file of fixed-width records, each ending with CR LF:
 Fields are cut at their column positions, never split on blanks: the special
 values of an ES13.3 field (" NaN         ", " Infinity    ", " -Infinity   ")
 stand at the left of the field, and an exponent of three digits drops the
-letter ("1.000+100", "4.941-324").  A field too narrow for its value is all
-asterisks: a temperature of "****" is read as unknown (None), a work function
-of "*******" likewise.
+letter ("1.000+100", "4.941-324"). A field too narrow for its value is all
+asterisks: a temperature of "****" is read as NaN, a work function of
+"*******" as None.
 """
 
 from __future__ import annotations
@@ -24,7 +32,8 @@ import sys
 from dataclasses import dataclass
 from pathlib import Path
 
-RECORD_END = "\r\n"
+import numpy as np
+
 HEADER_LENGTH = 115
 TW_WIDTH = 4
 SCI_WIDTH = 13
@@ -38,6 +47,9 @@ VALUES_PER_ROW_LENGTH = {
     TW_WIDTH + 4 * SCI_WIDTH: 4,
     TW_WIDTH + 7 * SCI_WIDTH: 7,
 }
+
+# The ES13.3 columns in table order.
+VALUE_COLUMNS = ("Ew", "jMG", "Del_Af", "jH_over_jMG", "jR_over_jMG", "jRS_over_jMG", "jFN_over_jMG")
 
 _SCI_SPECIALS = {
     " NaN         ": math.nan,
@@ -62,35 +74,31 @@ class TableFormatError(ValueError):
     """The file is not a result table; the message names the record."""
 
 
-@dataclass(frozen=True)
-class Row:
-    """One grid point.  Columns absent from the row's kind are None."""
+@dataclass(frozen=True, eq=False)
+class ResultTable:
+    """A result table, one array entry per row.
 
-    record: int  # 1-based record number in the file (the header is record 1)
-    Tw: int | None  # K, rounded; None when the field showed "****"
-    Ew: float  # V/m
-    jMG: float  # A/m**2
-    Del_Af: float | None = None  # eV
-    jH_over_jMG: float | None = None
-    jR_over_jMG: float | None = None
-    jRS_over_jMG: float | None = None
-    jFN_over_jMG: float | None = None
+    Tw is NaN where the table shows "****". A column that a row does not
+    carry (Del_Af and the ratios of a three-column row, the last three
+    ratios of a five-column row) is NaN there; `columns` tells the row kind,
+    so that a NaN the program wrote can be told from a missing value.
+    """
 
-    @property
-    def columns(self) -> int:
-        """3, 5 or 8: the row kind, counting the temperature column."""
-        if self.Del_Af is None:
-            return 3
-        if self.jR_over_jMG is None:
-            return 5
-        return 8
-
-
-@dataclass(frozen=True)
-class Table:
-    Af: float | None  # eV; None when the header showed "*******"
+    Af: float | None  # eV; None when the header shows "*******"
     Af_text: str  # the F7.4 field as written, e.g. " 4.5000"
-    rows: list[Row]
+    record: np.ndarray  # 1-based record number of each row (the header is record 1)
+    columns: np.ndarray  # 3, 5 or 8: the row kind, counting the temperature column
+    Tw: np.ndarray  # K, as rounded in the table
+    Ew: np.ndarray  # V/m
+    jMG: np.ndarray  # A/m**2
+    Del_Af: np.ndarray  # eV
+    jH_over_jMG: np.ndarray
+    jR_over_jMG: np.ndarray
+    jRS_over_jMG: np.ndarray
+    jFN_over_jMG: np.ndarray
+
+    def __len__(self) -> int:
+        return len(self.record)
 
 
 def parse_sci_field(text: str) -> float:
@@ -112,15 +120,15 @@ def parse_sci_field(text: str) -> float:
     return value
 
 
-def parse_int_field(text: str) -> int | None:
-    """Value of the I4 temperature field; None for "****" (did not fit)."""
+def parse_int_field(text: str) -> float:
+    """Value of the I4 temperature field; NaN for "****" (did not fit)."""
     if len(text) != TW_WIDTH:
         raise ValueError(f"I4 field {text!r} is not {TW_WIDTH} characters wide")
     if text == "*" * TW_WIDTH:
-        return None
+        return math.nan
     if _INT_NUMBER.fullmatch(text) is None:
         raise ValueError(f"I4 field {text!r} is not an integer")
-    return int(text)
+    return float(int(text))
 
 
 def parse_fixed_field(text: str) -> float | None:
@@ -136,17 +144,17 @@ def parse_fixed_field(text: str) -> float | None:
 
 
 def _records(text: str) -> list[str]:
+    """The records, each without its line end (CR LF or LF)."""
     if not text:
         raise TableFormatError("record 1: the file is empty")
-    records = text.split(RECORD_END)
-    if records[-1] != "":
-        raise TableFormatError(
-            f"record {len(records)}: does not end with CR LF")
-    records.pop()
+    lines = text.split("\n")
+    if lines[-1] != "":
+        raise TableFormatError(f"record {len(lines)}: has no line end")
+    lines.pop()
+    records = [line[:-1] if line.endswith("\r") else line for line in lines]
     for number, record in enumerate(records, start=1):
-        if "\r" in record or "\n" in record:
-            raise TableFormatError(
-                f"record {number}: holds a lone CR or LF; records end with CR LF")
+        if "\r" in record:
+            raise TableFormatError(f"record {number}: holds a CR that does not end it")
     return records
 
 
@@ -163,23 +171,21 @@ def _parse_header(record: str) -> tuple[float | None, str]:
         raise TableFormatError(f"record 1: {error}") from None
 
 
-def _parse_row(record: str, number: int) -> Row:
-    count = VALUES_PER_ROW_LENGTH.get(len(record))
-    if count is None:
+def _parse_row(record: str, number: int) -> tuple[float, list[float]]:
+    """The temperature and the values of one row."""
+    if len(record) not in VALUES_PER_ROW_LENGTH:
         raise TableFormatError(
             f"record {number}: row is {len(record)} characters, expected 30, 56 or 95")
     try:
         tw = parse_int_field(record[:TW_WIDTH])
-        values = [
-            parse_sci_field(record[start:start + SCI_WIDTH])
-            for start in range(TW_WIDTH, len(record), SCI_WIDTH)
-        ]
+        values = [parse_sci_field(record[start:start + SCI_WIDTH])
+                  for start in range(TW_WIDTH, len(record), SCI_WIDTH)]
     except ValueError as error:
         raise TableFormatError(f"record {number}: {error}") from None
-    return Row(number, tw, *values)
+    return tw, values
 
 
-def read_table(path: str | Path) -> Table:
+def read_table(path: str | Path) -> ResultTable:
     """Reads a result table; raises TableFormatError naming the bad record."""
     data = Path(path).read_bytes()
     try:
@@ -189,8 +195,13 @@ def read_table(path: str | Path) -> Table:
         raise TableFormatError(f"record {line}: holds a non-ASCII byte") from None
     records = _records(text)
     af, af_text = _parse_header(records[0])
-    rows = [
-        _parse_row(record, number)
-        for number, record in enumerate(records[1:], start=2)
-    ]
-    return Table(af, af_text, rows)
+    rows = len(records) - 1
+    temperatures = np.empty(rows)
+    values = np.full((len(VALUE_COLUMNS), rows), np.nan)
+    counts = np.empty(rows, dtype=np.int64)
+    for k, record in enumerate(records[1:]):
+        temperatures[k], row_values = _parse_row(record, k + 2)
+        values[:len(row_values), k] = row_values
+        counts[k] = len(row_values) + 1
+    return ResultTable(af, af_text, np.arange(2, rows + 2), counts, temperatures,
+                       **dict(zip(VALUE_COLUMNS, values)))

@@ -1,0 +1,214 @@
+"""Figures drawn from result tables, and the command line around them."""
+
+from __future__ import annotations
+
+import math
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import matplotlib.pyplot as plt
+from matplotlib.collections import PathCollection
+import numpy as np
+import pytest
+
+from conftest import run_program
+from emission_tf import figures, plot
+from emission_tf.figures import Curve, group_curves, limit_ratio_axis, plot_table, visible_runs
+from emission_tf.table import read_table
+from synthetic_table import decade_fields, header, synthetic_table
+
+HERE = Path(__file__).resolve().parent
+FIXTURE = HERE / "fixtures" / "mixed_table.dat"
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+ALL_FIGURES = {"jMG_vs_field.png", "jMG_vs_temperature.png", "ratios_vs_field.png"}
+
+
+@pytest.fixture
+def plots(tmp_path, capsys):
+    """Plots a table into a fresh directory; gives the paths and stderr."""
+    def plot_into(table, **options):
+        paths = plot_table(table, tmp_path / "plots", **options)
+        return paths, capsys.readouterr().err
+    return plot_into
+
+
+def assert_png_files(paths: list[Path], names: set[str]) -> None:
+    assert {p.name for p in paths} == names
+    assert {p.name for p in paths[0].parent.iterdir()} == names
+    for path in paths:
+        data = path.read_bytes()
+        assert data.startswith(PNG_SIGNATURE) and len(data) > 10_000, path.name
+
+
+def table_file(tmp_path: Path, data: bytes) -> Path:
+    path = tmp_path / "emission_TF.dat"
+    path.write_bytes(data)
+    return path
+
+
+def test_mixed_fixture_gives_every_figure(plots):
+    paths, stderr = plots(read_table(FIXTURE))
+    assert_png_files(paths, ALL_FIGURES)
+    # The "****" row belongs to no temperature; the user is told.
+    assert "warning: 1 row(s) with temperature '****'" in stderr
+    # Zero, negative and non-finite values cannot stand on a log axis.
+    assert "jMG_vs_field.png: 3 of 6 points not shown" in stderr
+
+
+@pytest.mark.parametrize("compare", [True, False], ids=["comparison columns", "three columns"])
+def test_large_sweeps(tmp_path, plots, compare):
+    # 16 temperatures and 22 fields: more curves than a legend holds.
+    temperatures = [300.0 + 180.0 * k for k in range(16)]
+    fields = decade_fields(1e6, 4)[::2] + [2e10]  # the last gives five-column rows
+    table = read_table(table_file(tmp_path, synthetic_table(4.5, temperatures, fields, compare)))
+    assert set(table.columns) == ({8, 5} if compare else {3})
+    paths, stderr = plots(table)
+    assert_png_files(paths, ALL_FIGURES if compare else ALL_FIGURES - {"ratios_vs_field.png"})
+    assert "warning" not in stderr
+
+
+def test_work_function_out_of_its_field(tmp_path, plots):
+    data = header(123.4) + synthetic_table(4.5, [1500.0, 2000.0], [1e9, 2e9], True)[117:]
+    table = read_table(table_file(tmp_path, data))
+    assert table.Af is None
+    paths, _ = plots(table)
+    assert_png_files(paths, ALL_FIGURES)
+
+
+@pytest.mark.parametrize("data, message", [
+    (header(4.5), "no rows"),
+    (header(4.5) + b"****    1.000E+09    2.000E+00\r\n", "no row with a known temperature"),
+], ids=["empty sweep", "unknown temperatures only"])
+def test_nothing_to_plot(tmp_path, plots, data, message):
+    paths, stderr = plots(read_table(table_file(tmp_path, data)))
+    assert paths == [] and list((tmp_path / "plots").iterdir()) == []
+    assert message in stderr
+
+
+@pytest.mark.parametrize("log_y, lengths, dropped", [(True, [1, 2, 1], 3), (False, [4, 2], 1)])
+def test_curves_break_where_a_log_axis_cannot_show_a_point(log_y, lengths, dropped):
+    curve = Curve(1500.0, np.arange(1.0, 8.0), np.array([1.0, 0.0, 2.0, 3.0, math.nan, -1.0, 4.0]))
+    runs, lost = visible_runs(curve, False, log_y)
+    assert [len(run) for run in runs] == lengths and lost == dropped
+
+
+def test_grouping_by_temperature_leaves_out_unknown_ones():
+    table = read_table(FIXTURE)
+    curves = group_curves(table.Tw, table.Ew, table.jMG, np.ones(len(table), dtype=bool))
+    assert [c.key for c in curves] == [-50, 100, 300, 1500, 2000]
+    by_key = {c.key: c for c in curves}
+    assert by_key[1500].x.tolist() == [1e9, 2e10]  # the "****" row is not there
+    assert by_key[1500].y.tolist() == [2.5e5, 3e9]
+
+
+@pytest.mark.parametrize("decades, curves, low_range, high_range, cut", [
+    # Ratios from 1e-200 to 0.1: cut at 1e-6 unless the cut is switched off;
+    # either way the axis reaches past 1, where the formula agrees.
+    (6, [[1e-200, 1e-3, 0.1]], (1e-7, 1e-6), (1.0, 10.0), True),
+    (0, [[1e-200, 1e-3, 0.1]], (1e-220, 1e-200), (1.0, 1e20), False),
+    # A curve that lies wholly below the window still shows its top point.
+    (6, [[1e-200, 1e-3, 0.1], [1e-30, 1e-9, 1e-10]], (1e-10, 1e-9), (1.0, 10.0), True),
+], ids=["cut", "uncut", "whole curve below the cut"])
+def test_ratio_axis_kept_near_one(decades, curves, low_range, high_range, cut):
+    fig, ax = plt.subplots()
+    ax.set_yscale("log")
+    drawn = [Curve(float(k), np.array([1.0, 2.0, 3.0]), np.array(y)) for k, y in enumerate(curves)]
+    for curve in drawn:
+        ax.plot(curve.x, curve.y)
+    assert limit_ratio_axis(ax, decades, drawn) == cut
+    low, high = ax.get_ylim()
+    plt.close(fig)
+    assert low_range[0] < low < low_range[1] and high_range[0] < high < high_range[1]
+
+
+def test_program_table_with_negative_ratios_marked(program, tmp_path, monkeypatch):
+    # The tungsten example: jH/jMG is negative at 12 points below 1029 K.
+    table = read_table(run_program(program, tmp_path / "run",
+                                   (HERE.parents[1] / "examples" / "tungsten_thermo_field.dat").read_text()))
+    assert np.count_nonzero(table.jH_over_jMG < 0) == 12
+    titles, edge_marks, legends = [], [], []
+
+    def keep(fig, path):
+        titles.extend(ax.get_title() for ax in fig.axes)
+        edge_marks.extend(len(c.get_offsets()) for ax in fig.axes for c in ax.collections
+                          if c.get_gid() == figures.NEGATIVE_MARKS)
+        legends.extend([t.get_text() for t in legend.get_texts()] for legend in fig.legends)
+        return save(fig, path)
+
+    save = figures.save
+    monkeypatch.setattr(figures, "save", keep)
+    assert_png_files(plot_table(table, tmp_path / "plots"), ALL_FIGURES)
+    assert any("▼ on the lower edge: jH/jMG < 0 (12 points)" in title for title in titles)
+    assert edge_marks == [12]
+    # The legends list the curves from the top down: the hottest first.
+    assert legends[0][0] == "3000 K" and legends[0][-1] == "300 K"
+
+
+def test_many_curves_still_mark_every_point(tmp_path, monkeypatch):
+    table = read_table(table_file(tmp_path, synthetic_table(
+        4.5, [300.0 + 100.0 * k for k in range(28)], decade_fields(1e6, 4), False)))
+    marked = []
+
+    def count_marks(fig, path):
+        marked.append(sum(len(c.get_offsets()) for c in fig.axes[0].collections if isinstance(c, PathCollection)))
+        plt.close(fig)
+        return path
+
+    monkeypatch.setattr(figures, "save", count_marks)
+    plot_table(table, tmp_path / "plots")
+    # 28 temperatures by 41 fields: every point marked in both figures.
+    assert marked == [28 * 41, 28 * 41]
+
+
+def run_plot(*args: str, env: dict | None = None) -> subprocess.CompletedProcess:
+    return subprocess.run([sys.executable, "-m", "emission_tf.plot", *args], capture_output=True, text=True,
+                          env=env)
+
+
+def test_command_writes_figures_and_lists_them(tmp_path):
+    out = tmp_path / "new" / "plots"
+    done = run_plot(str(FIXTURE), "--out", str(out))
+    assert done.returncode == 0
+    assert sorted(Path(line).name for line in done.stdout.splitlines()) == sorted(ALL_FIGURES)
+    assert {p.name for p in out.iterdir()} == ALL_FIGURES
+
+
+def test_former_tool_path_runs_the_same_command(tmp_path):
+    not_a_table = tmp_path / "notes.txt"
+    not_a_table.write_text("no table\n")
+    done = subprocess.run([sys.executable, "-B", str(HERE.parents[1] / "tools" / "plot_emission.py"),
+                           str(not_a_table)], capture_output=True, text=True)
+    assert done.returncode == 2 and "not an emission_TF result table" in done.stderr
+
+
+@pytest.mark.parametrize("content, message", [
+    (None, "error: cannot read"),
+    (b"Tw,Ew,jMG\n300,1e9,2.0\n", r"error: .*bad\.dat: not an emission_TF result table \(record 1: "),
+    (header(4.5) + b" 300    1.000E+09\r\n",
+     r"error: .*bad\.dat: not an emission_TF result table \(record 2: row is 17 characters"),
+], ids=["missing", "CSV", "short row"])
+def test_what_is_not_a_table_fails_with_status_2(tmp_path, content, message):
+    path = tmp_path / "bad.dat"
+    if content is not None:
+        path.write_bytes(content)
+    done = run_plot(str(path), "--out", str(tmp_path / "plots"))
+    assert done.returncode == 2 and done.stdout == ""
+    assert len(done.stderr.splitlines()) == 1
+    assert re.search(message, done.stderr), done.stderr
+
+
+def test_without_matplotlib_the_package_to_install_is_named(tmp_path):
+    # A matplotlib that cannot be imported, found before the real one.
+    blocker = tmp_path / "blocker"
+    (blocker / "matplotlib").mkdir(parents=True)
+    (blocker / "matplotlib" / "__init__.py").write_text(
+        "raise ModuleNotFoundError(\"No module named 'matplotlib'\", name='matplotlib')\n")
+    env = dict(os.environ, PYTHONPATH=f"{blocker}{os.pathsep}{os.environ.get('PYTHONPATH', '')}")
+    done = run_plot(str(FIXTURE), "--out", str(tmp_path / "plots"), env=env)
+    assert done.returncode == 1 and "Traceback" not in done.stderr
+    assert "apt-get install python3-matplotlib" in done.stderr
+    assert not (tmp_path / "plots").exists()
+    assert plot.missing_packages() == []  # here it is installed
