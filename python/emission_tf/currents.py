@@ -33,26 +33,40 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
     return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
 
 
+# What a scalar call takes without the arrays' cost.
+_SCALARS = (float, int, np.floating, np.integer)
+
+
 def _evaluate(name: str, Tw, Ew, Af, threads: int | None):
+    if isinstance(Tw, _SCALARS) and isinstance(Ew, _SCALARS) and isinstance(Af, _SCALARS):
+        try:
+            return getattr(_core, f"{name}_at")(float(Tw), float(Ew), float(Af))
+        except (_core.ArgumentError, IntegrationError) as error:
+            raise _in_python_terms(name, error, (), ((), (), ())) from None
     arrays = [np.asarray(value, dtype=np.float64) for value in (Tw, Ew, Af)]
     shape = np.broadcast_shapes(*(array.shape for array in arrays))
     flat = [np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
     try:
         values = getattr(_core, name)(*flat, 0 if threads is None else int(threads))
-    except _core.ArgumentError as error:
-        position, flat_index, value, reason = error.args
-        index = _own_index(flat_index, shape, arrays[position].shape)
-        raise ValueError(
-            f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}") from None
-    except IntegrationError as error:
-        flat_index, tw, ew, af, failure = error.args
-        where = _index_text(_own_index(flat_index, shape, shape))
-        place = f" at {where}" if where else ""
-        raise IntegrationError(
-            f"{name}: {failure}{place}: Tw = {tw!r}, Ew = {ew!r}, Af = {af!r}") from None
+    except (_core.ArgumentError, IntegrationError) as error:
+        raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
     if shape == ():
         return float(values[0])
     return values.reshape(shape)
+
+
+def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...], shapes) -> Exception:
+    """The compiled part's error, with the argument's index in its own
+    shape (ValueError) or the point's index in the broadcast shape
+    (IntegrationError)."""
+    if isinstance(error, IntegrationError):
+        flat_index, tw, ew, af, failure = error.args
+        where = _index_text(_own_index(flat_index, shape, shape))
+        place = f" at {where}" if where else ""
+        return IntegrationError(f"{name}: {failure}{place}: Tw = {tw!r}, Ew = {ew!r}, Af = {af!r}")
+    position, flat_index, value, reason = error.args
+    index = _own_index(flat_index, shape, shapes[position])
+    return ValueError(f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}")
 
 
 def jMG(Tw, Ew, Af, *, threads: int | None = None):

@@ -285,10 +285,10 @@ def note_dropped(figure_name: str, dropped: int, total: int) -> None:
              "(zero, negative, NaN or infinite; negative ones are marked on the lower edge)")
 
 
-def panel_title(ax, title: str, notes: list[str]) -> None:
+def panel_title(ax, title: str, notes: list[str], size: str = "medium") -> None:
     """The title, with the panel's notes on a line below it, where no
     curve can hide them."""
-    ax.set_title("\n".join([title, "; ".join(notes)]) if notes else title, fontsize="medium")
+    ax.set_title("\n".join([title, "; ".join(notes)]) if notes else title, fontsize=size)
 
 
 def negative_note(title: str, count: int) -> list[str]:
@@ -302,7 +302,7 @@ def family_figure(table: ResultTable, curves: list[Curve], path: Path, *, title:
     drawn = draw_family(ax, curves, colours, log_x, True)
     ax.set_xlabel(x_label)
     ax.set_ylabel(CURRENT_LABEL)
-    panel_title(ax, f"{title}, {af_title(table)}", negative_note("jMG", drawn.negative))
+    panel_title(ax, f"{title}, {af_title(table)}", negative_note("jMG", drawn.negative), "large")
     add_key(fig, ax, colours, top_down(drawn.level), key_label, label_of)
     note_dropped(path.name, drawn.dropped, drawn.points + drawn.dropped)
     return save(fig, path)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "emission/emission.h"
@@ -37,21 +38,33 @@ py::array_t<double> atPoints(ArrayFunction function, const FlatArray& Tw, const 
   return result;
 }
 
-template <ArrayFunction function>
-void defineCurrentDensity(py::module_& m, const char* name, const char* doc) {
+using PointFunction = double (*)(double, double, double);
+
+// NAME(Tw, Ew, Af, threads) on flat arrays, and NAME_at(Tw, Ew, Af) on one
+// point, which spares a scalar call the arrays' cost.
+template <ArrayFunction arrayFunction, PointFunction pointFunction>
+void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
-      name,
+      name.c_str(),
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads) {
-        return atPoints(function, Tw, Ew, Af, threads);
+        return atPoints(arrayFunction, Tw, Ew, Af, threads);
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
+  m.def(
+      (name + "_at").c_str(),
+      [](double Tw, double Ew, double Af) {
+        const py::gil_scoped_release released;
+        return pointFunction(Tw, Ew, Af);
+      },
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Flat-array current densities of emission_TF; use the package emission_tf instead.";
-  // ArgumentError args: (position 0/1/2 of Tw/Ew/Af, flat index, value, reason).
+  // ArgumentError args: (position 0/1/2 of Tw/Ew/Af, flat index, value,
+  // reason); the index is 0 for a single point.
   static py::exception<emission::InvalidArgument> argumentError(m, "ArgumentError", PyExc_ValueError);
   // IntegrationError args, as raised here: (flat index, Tw, Ew, Af, failure).
   static py::exception<emission::IntegrationError> integrationError(m, "IntegrationError", PyExc_RuntimeError);
@@ -67,9 +80,9 @@ PYBIND11_MODULE(_core, m) {
       PyErr_SetObject(integrationError.ptr(), args.ptr());
     }
   });
-  defineCurrentDensity<emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jRS>(m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jFN>(m, "jFN", "Fowler-Nordheim current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  defineCurrentDensity<emission::jMG, emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jR, emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jRS, emission::jRS>(m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN", "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
 }
