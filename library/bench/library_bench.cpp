@@ -137,8 +137,10 @@ void BM_LargeSweep_arrayCall(benchmark::State& state) {
 }
 
 // The reference runs first, so that the array calls' fractions are measured
-// in the same run. Three iterations each: the reference alone takes seconds.
+// in the same run. Three iterations of the reference, which takes about a
+// second; five of each array call, which has more to lose when other work
+// takes a core for a moment.
 BENCHMARK(BM_LargeSweep_straightforward)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_LargeSweep_arrayCall)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LargeSweep_arrayCall)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -88,13 +88,19 @@ class JmgPlan {
     } else {
       std::unordered_map<std::uint64_t, std::size_t> groupOfField;
       for (std::size_t i = 0; i < points; ++i) {
-        const auto [entry, isNew] = groupOfField.try_emplace(std::bit_cast<std::uint64_t>(Ew[i]), counts.size());
-        if (isNew) {
-          counts.push_back(0);
-          fields.push_back(Ew[i]);
+        // A grid repeats each field over a run of temperatures: only a new
+        // field value needs the look-up.
+        if (i > 0 && std::bit_cast<std::uint64_t>(Ew[i]) == std::bit_cast<std::uint64_t>(Ew[i - 1])) {
+          groupOf[i] = groupOf[i - 1];
+        } else {
+          const auto [entry, isNew] = groupOfField.try_emplace(std::bit_cast<std::uint64_t>(Ew[i]), counts.size());
+          if (isNew) {
+            counts.push_back(0);
+            fields.push_back(Ew[i]);
+          }
+          groupOf[i] = entry->second;
         }
-        groupOf[i] = entry->second;
-        ++counts[entry->second];
+        ++counts[groupOf[i]];
       }
     }
     groups_ = std::vector<FieldGroup>(counts.size());
