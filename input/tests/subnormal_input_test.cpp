@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "ground/int32_truncation.h"
 #include "input/numeric_text.h"
 #include "input/parameter_parser.h"
 
