@@ -41,9 +41,9 @@ bool onlyToBeRead(const std::string& name) {
   return ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
-// Read and write access is asked for first, as for every file on the
-// connection; the file is never written, so a file or medium that refuses
-// writing is opened for reading only.
+// A regular file is asked for read and write access first, as every file
+// on the connection is; it is never written, so a file or medium that
+// refuses writing is opened for reading only.
 FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
   bool readOnly = onlyToBeRead(name);
