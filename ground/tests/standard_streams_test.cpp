@@ -72,8 +72,7 @@ TEST(StandardStreamsDeathTest, OpenStreamsAreLeftAlone) {
 bool privateMountsPossible() {
   const pid_t child = ::fork();
   if (child == 0) {
-    const bool made = ::unshare(CLONE_NEWNS) == 0 &&
-                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const bool made = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     std::_Exit(made ? 0 : 1);
   }
   int status = 0;

@@ -39,8 +39,7 @@ int waitWithin(pid_t child, std::chrono::seconds limit, bool& timedOut) {
 
 GuardedOutcome runGuarded(const std::string& directory, const GuardedSetup& setup) {
   const TemporaryDirectory capture;
-  const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"),
-                    errPath = capture.file("stderr");
+  const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"), errPath = capture.file("stderr");
   writeFile(inPath, setup.input);
   const std::string program = EMISSION_TF_BINARY;
   const pid_t child = ::fork();

@@ -31,8 +31,8 @@ struct GuardedSetup {
 };
 
 struct GuardedOutcome {
-  std::string out;  // captured standard output (empty unless given)
-  std::string err;  // captured standard error (empty unless given)
+  std::string out;      // captured standard output (empty unless given)
+  std::string err;      // captured standard error (empty unless given)
   int exitStatus = -1;  // exit status, or -signal when killed by a signal
   bool timedOut = false;
 };

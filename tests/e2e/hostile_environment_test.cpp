@@ -87,13 +87,13 @@ TEST_P(ClosedStream, BehavesAsWithTheNullDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostileEnvironment, ClosedStream,
-    testing::Values(
-        ClosedStreamCase{"StdoutWithWarnings", warningsGrid, &GuardedSetup::out, 0,
-                         " Warning from subroutine Emission"},
-        ClosedStreamCase{"StdoutWithStop", stopGrid, &GuardedSetup::out, 1, " Too many steps in qromb\r\n"},
-        ClosedStreamCase{"StderrWithMalformedValue", "300.0K\n", &GuardedSetup::err, 59, "emrun: severe (59)"},
-        ClosedStreamCase{"StdinWithLongParameterFile", longParameterFile(), &GuardedSetup::in, 0,
-                         "Press Enter to continue\n"}),
+    testing::Values(ClosedStreamCase{"StdoutWithWarnings", warningsGrid, &GuardedSetup::out, 0,
+                                     " Warning from subroutine Emission"},
+                    ClosedStreamCase{"StdoutWithStop", stopGrid, &GuardedSetup::out, 1, " Too many steps in qromb\r\n"},
+                    ClosedStreamCase{"StderrWithMalformedValue", "300.0K\n", &GuardedSetup::err, 59,
+                                     "emrun: severe (59)"},
+                    ClosedStreamCase{"StdinWithLongParameterFile", longParameterFile(), &GuardedSetup::in, 0,
+                                     "Press Enter to continue\n"}),
     [](const testing::TestParamInfo<ClosedStreamCase>& info) { return std::string(info.param.name); });
 
 // 1001 rows of 32 bytes: far more than a 16 KiB file system holds.
@@ -235,11 +235,11 @@ TEST_P(NamedPipeParameterFile, EndsAsARegularFileDoes) {
   EXPECT_EQ(pipeTable, tableOf(dir));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostileEnvironment, NamedPipeParameterFile,
-    testing::Values(PipeCase{"SevenValuesAreEndOfFile", "300\n3000\n1\n1e9\n1e9\n0\nF\n", 24},
-                    PipeCase{"EightValuesWithoutFinalLineEndRun", "300\n3000\n1\n1e9\n1e9\n0\nF\n4.5", 0}),
-    [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostileEnvironment, NamedPipeParameterFile,
+                         testing::Values(PipeCase{"SevenValuesAreEndOfFile", "300\n3000\n1\n1e9\n1e9\n0\nF\n", 24},
+                                         PipeCase{"EightValuesWithoutFinalLineEndRun",
+                                                  "300\n3000\n1\n1e9\n1e9\n0\nF\n4.5", 0}),
+                         [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace emission::e2e
