@@ -5,6 +5,7 @@
 #include "ground/console.h"
 #include "ground/fp_mode.h"
 #include "ground/interrupts.h"
+#include "ground/standard_streams.h"
 #include "driver/schottky.h"
 #include "driver/sweep.h"
 #include "input/parameter_file.h"
@@ -57,6 +58,7 @@ void warnAboutRunParameters(const RunParameters& params) {
 }
 
 int runEmissionTF(const SweepOptions& options) {
+  occupyClosedStandardStreams();
   setFlushToZeroMode();
   installInterruptHandlers();
   ParameterFileRead read = readRunParameters();
