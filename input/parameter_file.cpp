@@ -46,17 +46,17 @@ bool onlyToBeRead(const std::string& name) {
 // refuses writing is opened for reading only.
 FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
-  bool readOnly = onlyToBeRead(name);
-  int fd = ::open(name.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0 && !readOnly && refusesWriting(errno)) {
-    readOnly = true;
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenedFile opened{-1, true, 0};
+  if (onlyToBeRead(name)) {
+    opened.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    opened.systemError = opened.fd < 0 ? errno : 0;
+  } else {
+    opened = openReadWriteOrReadOnly(name);
   }
-  if (fd < 0) {
-    const int systemError = errno;
-    reportParameterFileError({openErrorOf(systemError), systemError}, fullPath);
+  if (opened.fd < 0) {
+    reportParameterFileError({openErrorOf(opened.systemError), opened.systemError}, fullPath);
   }
-  return FileConnection(fd, fullPath, readOnly);
+  return FileConnection(opened.fd, fullPath, opened.readOnly);
 }
 
 }  // namespace

@@ -83,20 +83,13 @@ ResultTable openResultTable(FileConnection parameterFile) {
   // No O_TRUNC: an existing table keeps its contents until the header has
   // been written, and is cut behind it then.
   constexpr mode_t readWriteForAll = 0666;
-  bool readOnly = false;
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, readWriteForAll);
-  if (fd < 0 && refusesWriting(errno)) {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
+  const OpenedFile opened = openReadWriteOrReadOnly(name, O_CREAT, readWriteForAll);
+  if (opened.fd < 0) {
+    const int errorNumber = openErrorNumber(opened.systemError);
+    reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath), opened.systemError);
   }
-  if (fd < 0) {
-    const int systemError = errno;
-    const int errorNumber = openErrorNumber(systemError);
-    reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath),
-                    systemError);
-  }
-  if (existed && !readOnly) readOnly = markedReadOnly(fd);
-  return ResultTable(FileConnection(fd, std::move(fullPath), readOnly));
+  const bool readOnly = opened.readOnly || (existed && markedReadOnly(opened.fd));
+  return ResultTable(FileConnection(opened.fd, std::move(fullPath), readOnly));
 }
 
 std::string tableHeaderRecord(double Af) {
