@@ -25,6 +25,12 @@ std::string layoutConsoleStatement(const std::vector<ConsoleItem>& items);
 // The 24-character number field of a console statement.
 std::string consoleNumberField(double value);
 
+enum class ConsoleStream { output, error };
+
+// Writes text to standard output or standard error as it is: no layout, no
+// leading blank, line ends as given.
+void writeConsoleText(ConsoleStream stream, std::string_view text);
+
 // Writes one console statement to standard output.
 void consoleWrite(const std::vector<ConsoleItem>& items);
 
