@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ground/file_connection.h"
+#include "ground/status_line.h"
 
 namespace emission {
 namespace {
@@ -94,8 +95,12 @@ std::optional<std::string> readConsoleLine() {
   }
 }
 
-// Every console write goes through here.
-void writeConsole(int fd, std::string_view bytes) { writeAll(fd, bytes); }
+// Every console write goes through here: a status line on the terminal is
+// erased first, so that it never mixes with the dialogue.
+void writeConsole(int fd, std::string_view bytes) {
+  eraseStatusLine();
+  writeAll(fd, bytes);
+}
 
 void runCommandInterpreter(std::string command) {
   // The line end is not part of the command.

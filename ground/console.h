@@ -1,7 +1,8 @@
 // The program's dialogue with the console: console statements, pauses,
 // stops and the run-time error report. Every message of the program goes
 // through these operations, so that the bytes, the line ends and the order
-// of standard output and standard error are the same everywhere.
+// of standard output and standard error are the same everywhere. Each of
+// them first erases the status line (ground/status_line.h), if one is shown.
 #pragma once
 
 #include <optional>
