@@ -6,6 +6,7 @@
 #include "ground/console.h"
 #include "ground/fp_mode.h"
 #include "ground/interrupts.h"
+#include "ground/standard_streams.h"
 #include "driver/command_line.h"
 #include "driver/schottky.h"
 #include "driver/sweep.h"
@@ -59,6 +60,7 @@ void warnAboutRunParameters(const RunParameters& params) {
 }
 
 int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options) {
+  occupyClosedStandardStreams();
   if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
   setFlushToZeroMode();
   installInterruptHandlers();

@@ -108,7 +108,9 @@ void runCommandInterpreter(std::string command) {
   const pid_t child = ::fork();
   if (child < 0) return;
   if (child == 0) {
+    // The command gets the default handling of the signals that the run ignores.
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

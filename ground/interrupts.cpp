@@ -44,6 +44,9 @@ void installInterruptHandlers() {
   install(SIGHUP, onWindowClose);
   install(SIGTERM, onWindowClose);
   std::signal(SIGPIPE, SIG_IGN);
+  // A write beyond the file-size limit then fails like one on a full disk,
+  // and the torn record is cut off, instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace emission

@@ -123,8 +123,14 @@ void ResultTable::writeRecord(std::string record) {
   record += recordEnd;
   const int fd = connection_.fd();
   if (!writeAll(fd, record)) {
-    reportTableError(writeFailureError, writeFailureText, connection_, errno);
+    const int systemError = errno;
+    // A full disk may take the front of a record and refuse the rest. The
+    // file is cut back to where the record began, so that no reader ever
+    // sees a torn row; a pipe or a device cannot be cut and stays as it is.
+    [[maybe_unused]] const int cutResult = ::ftruncate(fd, endOfWholeRecords_);
+    reportTableError(writeFailureError, writeFailureText, connection_, systemError);
   }
+  endOfWholeRecords_ += static_cast<off_t>(record.size());
   if (std::exchange(truncateAfterNextRecord_, false)) {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(fd, position) != 0) {
