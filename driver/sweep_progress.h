@@ -20,7 +20,7 @@ inline constexpr ProgressClock::duration progressDelay = std::chrono::seconds(1)
 inline constexpr ProgressClock::duration progressRefreshInterval = std::chrono::milliseconds(100);
 
 // The progress line for `done` of `total` points after `elapsed`, e.g.
-// "Sweep: 45000 of 110011 points (40%), 0:02 elapsed, about 0:03 left".
+// "Sweep: 45000 of 110011 points (40%), 0:02 elapsed, about 0:04 left".
 std::string progressText(std::int64_t done, std::int64_t total, ProgressClock::duration elapsed);
 
 // When the progress line is due and what it says; the clock is read by the
