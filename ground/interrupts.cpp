@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstring>
 
+#include "ground/status_line.h"
+
 namespace emission {
 namespace {
 
 // Only async-signal-safe calls here: write(2) and _exit(2). Every table
 // record is already with the operating system, so nothing is lost.
 [[noreturn]] void abortRun(const char* report, int exitStatus) {
+  eraseStatusLine();
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, report, std::strlen(report));
   ::_exit(exitStatus);
 }

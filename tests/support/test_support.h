@@ -24,17 +24,17 @@ inline bool sameBits(double x, double y) { return bitsOf(x) == bitsOf(y); }
 // of a NaN are not part of a result).
 inline bool sameValueBits(double x, double y) { return sameBits(x, y) || (std::isnan(x) && std::isnan(y)); }
 
-// What action writes to standard output. Console statements are written with
-// write(2) on descriptor 1, past any stdio buffer, so the capture swaps the
+// What action writes to the file descriptor fd. Console statements are
+// written with write(2), past any stdio buffer, so the capture swaps the
 // descriptor itself.
-inline std::string captureStdout(const std::function<void()>& action) {
+inline std::string captureDescriptor(int fd, const std::function<void()>& action) {
   std::FILE* sink = std::tmpfile();
   if (sink == nullptr) return "<no temporary file for the capture>";
-  const int savedStdout = ::dup(STDOUT_FILENO);
-  ::dup2(::fileno(sink), STDOUT_FILENO);
+  const int saved = ::dup(fd);
+  ::dup2(::fileno(sink), fd);
   action();
-  ::dup2(savedStdout, STDOUT_FILENO);
-  ::close(savedStdout);
+  ::dup2(saved, fd);
+  ::close(saved);
   std::string captured;
   std::rewind(sink);
   char buffer[512];
@@ -42,6 +42,16 @@ inline std::string captureStdout(const std::function<void()>& action) {
   while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) captured.append(buffer, n);
   std::fclose(sink);
   return captured;
+}
+
+// What action writes to standard output.
+inline std::string captureStdout(const std::function<void()>& action) {
+  return captureDescriptor(STDOUT_FILENO, action);
+}
+
+// What action writes to standard error.
+inline std::string captureStderr(const std::function<void()>& action) {
+  return captureDescriptor(STDERR_FILENO, action);
 }
 
 // The bytes of a file; empty when it cannot be read.
