@@ -1,7 +1,41 @@
 #!/usr/bin/env bash
-# Builds the program and every test, then runs them all; fails when a test fails.
+# Installs the Debian packages that the build and the tests need and that
+# this machine lacks, then builds the program with every test and runs them
+# all; fails when a test fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+
+# Compiler and build tools; GoogleTest and Google Benchmark; Boost.Math for
+# the accuracy test; Python with matplotlib, numpy, pytest and pybind11 for
+# the plot tool and the Python package (python3-dev for its headers, which
+# pybind11-dev does not bring), SciPy for the fitting example.
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libboost-dev
+          python3-matplotlib python3-numpy python3-pytest python3-scipy python3-dev pybind11-dev)
+
+installed() {
+  dpkg -s "$1" 2> /dev/null | grep -q '^Status: .* ok installed$'
+}
+
+if command -v dpkg > /dev/null; then
+  missing=()
+  for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "run_tests.sh: these packages are missing: ${missing[*]}" >&2
+      echo "Install them as root, then run ./run_tests.sh again:" >&2
+      echo "  sudo apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    echo "run_tests.sh: installing ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  fi
+else
+  echo "run_tests.sh: no dpkg here, so nothing is installed; the build needs: ${packages[*]}" >&2
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMISSION_TESTS=ON > /dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j2

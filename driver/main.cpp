@@ -1,4 +1,4 @@
 #include "driver/run_sequence.h"
 #include "driver/sweep_options.h"
 
-int main() { return emission::runEmissionTF(emission::programSweepOptions()); }
+int main(int argc, char* argv[]) { return emission::runEmissionTF(argc, argv, emission::programSweepOptions()); }

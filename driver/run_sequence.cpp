@@ -1,10 +1,13 @@
 #include "driver/run_sequence.h"
 
 #include <cmath>
+#include <optional>
 
 #include "ground/console.h"
 #include "ground/fp_mode.h"
 #include "ground/interrupts.h"
+#include "ground/standard_streams.h"
+#include "driver/command_line.h"
 #include "driver/schottky.h"
 #include "driver/sweep.h"
 #include "input/parameter_file.h"
@@ -56,7 +59,9 @@ void warnAboutRunParameters(const RunParameters& params) {
   }
 }
 
-int runEmissionTF(const SweepOptions& options) {
+int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options) {
+  occupyClosedStandardStreams();
+  if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
   setFlushToZeroMode();
   installInterruptHandlers();
   ParameterFileRead read = readRunParameters();

@@ -6,6 +6,7 @@
 #include "driver/integration_failure.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
+#include "driver/sweep_progress.h"
 #include "integration/romberg.h"
 #include "output/result_table.h"
 
@@ -16,6 +17,7 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
   ResultTable table = openResultTable(std::move(parameterFile));
   writeTableHeader(table, params.Af);
   const bool compare = isSet(params.Compare);
+  SweepProgress progress(gridPointCount(grid));
   evaluateSweep(grid, params.Af, options, [&](const GridPoint& point, const JmgOutcome& outcome) {
     // The point's integration failed: the run ends here, after the rows of
     // every earlier point, as jMGcalc would end it.
@@ -26,6 +28,7 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
     } else {
       writeTableRow(table, TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
     }
+    progress.pointDone();
     return true;
   });
   closeResultTable(std::move(table));

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "driver/extended_power.h"
+#include "ground/int32_truncation.h"
 
 namespace emission {
 namespace {
 
 constexpr double tenthDecadeRatio = 1.2589254117941673;  // the double nearest 10**0.1
 constexpr double tenthsPerDecade = 10.0;
-constexpr double smallestNormal = 2.2250738585072014e-308;
 constexpr double singleTemperatureStep_K = 1.0;
 constexpr double halfKelvin = 0.5;
 
@@ -18,23 +18,15 @@ constexpr double halfKelvin = 0.5;
 // number of them is not rounded up, any fraction is.
 std::int32_t automaticFieldCount(double Ewlo, double Ewhi) {
   const double x = std::log10(Ewhi / Ewlo) * tenthsPerDecade;
-  std::int32_t n = truncateToInt32(x);
-  if (x - static_cast<double>(n) > smallestNormal && n < std::numeric_limits<std::int32_t>::max()) ++n;
+  std::int32_t n = truncatedToInt32(x);
+  if (x - static_cast<double>(n) > std::numeric_limits<double>::min() && n < std::numeric_limits<std::int32_t>::max()) ++n;
   return n;
 }
 
 }  // namespace
 
-std::int32_t truncateToInt32(double x) {
-  const double truncated = std::trunc(x);
-  if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(truncated);
-}
-
 std::int32_t roundedTemperature(double Tw) {
-  return truncateToInt32(Tw < 0.0 ? Tw - halfKelvin : Tw + halfKelvin);
+  return truncatedToInt32(Tw < 0.0 ? Tw - halfKelvin : Tw + halfKelvin);
 }
 
 SweepGrid makeSweepGrid(const RunParameters& params) {

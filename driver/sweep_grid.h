@@ -27,10 +27,6 @@ double temperatureAt(const SweepGrid& grid, std::int32_t j);
 // Ew(i) = Ewlo * Eratio**i, the power formed in extended precision.
 double fieldAt(const SweepGrid& grid, std::int32_t i);
 
-// x truncated toward zero to a 32-bit integer; a NaN or a value out of range
-// gives -2147483648.
-std::int32_t truncateToInt32(double x);
-
 // The temperature of a row: nearest integer, halves away from zero, formed
 // as Tw +- 0.5 in double and truncated.
 std::int32_t roundedTemperature(double Tw);

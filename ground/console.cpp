@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ground/file_connection.h"
+#include "ground/status_line.h"
 
 namespace emission {
 namespace {
@@ -94,13 +95,22 @@ std::optional<std::string> readConsoleLine() {
   }
 }
 
+// Every console write goes through here: a status line on the terminal is
+// erased first, so that it never mixes with the dialogue.
+void writeConsole(int fd, std::string_view bytes) {
+  eraseStatusLine();
+  writeAll(fd, bytes);
+}
+
 void runCommandInterpreter(std::string command) {
   // The line end is not part of the command.
   while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
   const pid_t child = ::fork();
   if (child < 0) return;
   if (child == 0) {
+    // The command gets the default handling of the signals that the run ignores.
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -135,15 +145,19 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void writeConsoleText(ConsoleStream stream, std::string_view text) {
+  writeConsole(stream == ConsoleStream::output ? STDOUT_FILENO : STDERR_FILENO, text);
+}
+
 void consoleWrite(const std::vector<ConsoleItem>& items) {
-  writeAll(STDOUT_FILENO, layoutConsoleStatement(items));
+  writeConsole(STDOUT_FILENO, layoutConsoleStatement(items));
 }
 
 void pauseRun(std::string_view prompt) {
   std::string promptLine(prompt);
   promptLine += '\n';
   while (true) {
-    writeAll(STDOUT_FILENO, promptLine);
+    writeConsole(STDOUT_FILENO, promptLine);
     const std::optional<std::string> line = readConsoleLine();
     // End of input or an unreadable console counts as Enter, so that an
     // unattended run never waits forever.
@@ -156,7 +170,7 @@ void stopRun(std::string_view message) {
   if (!message.empty()) {
     std::string line(message);
     line += consoleLineEnd;
-    writeAll(STDERR_FILENO, line);
+    writeConsole(STDERR_FILENO, line);
   }
   // Every record has already been handed to the operating system, so ending
   // the process closes the files with everything written to them.
@@ -176,7 +190,7 @@ void reportFileError(int errorNumber, std::string_view messageText,
   report += "): ";
   report += messageText;
   report += consoleLineEnd;
-  writeAll(STDERR_FILENO, report);
+  writeConsole(STDERR_FILENO, report);
   ::_exit(errorNumber);
 }
 

@@ -1,7 +1,8 @@
 // The program's dialogue with the console: console statements, pauses,
 // stops and the run-time error report. Every message of the program goes
 // through these operations, so that the bytes, the line ends and the order
-// of standard output and standard error are the same everywhere.
+// of standard output and standard error are the same everywhere. Each of
+// them first erases the status line (ground/status_line.h), if one is shown.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,12 @@ std::string layoutConsoleStatement(const std::vector<ConsoleItem>& items);
 
 // The 24-character number field of a console statement.
 std::string consoleNumberField(double value);
+
+enum class ConsoleStream { output, error };
+
+// Writes text to standard output or standard error as it is: no layout, no
+// leading blank, line ends as given.
+void writeConsoleText(ConsoleStream stream, std::string_view text);
 
 // Writes one console statement to standard output.
 void consoleWrite(const std::vector<ConsoleItem>& items);

@@ -1,11 +1,22 @@
 #include "ground/file_connection.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "ground/file_open_errors.h"
+
 namespace emission {
+
+OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags, unsigned mode) {
+  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | extraFlags, mode);
+  if (fd >= 0) return {fd, false, 0};
+  if (!refusesWriting(errno)) return {-1, false, errno};
+  fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  return {fd, true, fd < 0 ? errno : 0};
+}
 
 std::string fullPathOf(std::string_view name) {
   std::string directory(4096, '\0');

@@ -18,6 +18,19 @@ inline constexpr std::size_t longestRecordedPath = 256;
 // longer than longestRecordedPath characters (or the directory is unknown).
 std::string fullPathOf(std::string_view name);
 
+// The outcome of an open: a descriptor (or -1 with the errno of the refusal)
+// and whether only reading was granted.
+struct OpenedFile {
+  int fd;
+  bool readOnly;
+  int systemError;  // errno when fd is -1, else 0
+};
+
+// Every file on the connection is asked for read and write access first;
+// where the file or its medium refuses writing, it is opened for reading
+// only. extraFlags adds to the read-write open (O_CREAT, with mode).
+OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags = 0, unsigned mode = 0);
+
 class FileConnection {
  public:
   FileConnection() = default;

@@ -32,6 +32,8 @@ void writeMode(unsigned long mode) { __asm__ __volatile__("msr fpcr, %0" : : "r"
 
 void setFlushToZeroMode() { writeMode(readMode() | subnormalModeBits); }
 
+bool flushToZeroModeIsSet() { return (readMode() & subnormalModeBits) == subnormalModeBits; }
+
 FlushToZeroScope::FlushToZeroScope() : savedMode_(readMode()) { writeMode(savedMode_ | subnormalModeBits); }
 
 FlushToZeroScope::~FlushToZeroScope() { writeMode(savedMode_); }

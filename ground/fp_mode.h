@@ -7,9 +7,12 @@ namespace emission {
 // subnormal operands read as zero. No exception is trapped.
 void setFlushToZeroMode();
 
-// For its lifetime, the calling thread runs in flush-to-zero mode, as
-// setFlushToZeroMode sets it; the previous mode comes back at the end. For
-// code called from other programs, whose threads keep their own mode.
+// Whether the calling thread runs in the mode of setFlushToZeroMode.
+bool flushToZeroModeIsSet();
+
+// For its lifetime, the calling thread runs in the mode of
+// setFlushToZeroMode; the previous mode comes back at the end. For code that
+// must see the run's arithmetic outside a run, such as a test.
 class FlushToZeroScope {
  public:
   FlushToZeroScope();

@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstring>
 
+#include "ground/status_line.h"
+
 namespace emission {
 namespace {
 
 // Only async-signal-safe calls here: write(2) and _exit(2). Every table
 // record is already with the operating system, so nothing is lost.
 [[noreturn]] void abortRun(const char* report, int exitStatus) {
+  eraseStatusLine();
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, report, std::strlen(report));
   ::_exit(exitStatus);
 }
@@ -41,6 +44,9 @@ void installInterruptHandlers() {
   install(SIGHUP, onWindowClose);
   install(SIGTERM, onWindowClose);
   std::signal(SIGPIPE, SIG_IGN);
+  // A write beyond the file-size limit then fails like one on a full disk,
+  // and the torn record is cut off, instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace emission

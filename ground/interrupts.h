@@ -9,7 +9,8 @@ inline constexpr int controlBreakExitStatus = 1;
 inline constexpr int windowCloseExitStatus = 2;
 
 // Installs the interrupt handlers and ignores SIGPIPE, so that a closed
-// console never costs a row of the table.
+// console never costs a row of the table, and SIGXFSZ, so that a file-size
+// limit fails a table write instead of killing the run.
 void installInterruptHandlers();
 
 }  // namespace emission

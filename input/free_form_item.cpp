@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "input/characters.h"
+
 namespace emission {
 
 namespace {
@@ -14,12 +16,6 @@ ReadError syntaxError() { return {ParameterFileError::syntax, std::nullopt}; }
 ReadError conversionError() { return {ParameterFileError::conversion, std::nullopt}; }
 ReadError endOfFileError() { return {ParameterFileError::endOfFile, std::nullopt}; }
 
-bool isBlank(int c) { return c == ' ' || c == '\t'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isSign(int c) { return c == '+' || c == '-'; }
-bool isExponentLetter(int c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
 bool isLogicalLetter(int c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 bool beginsInfinityOrNan(int c) { return c == 'I' || c == 'i' || c == 'N' || c == 'n'; }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ground/int32_truncation.h"
 #include "input/numeric_text.h"
 
 namespace emission {

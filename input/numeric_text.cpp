@@ -7,15 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "ground/int32_truncation.h"
+#include "input/characters.h"
+
 namespace emission {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSign(char c) { return c == '+' || c == '-'; }
-bool isExponentLetter(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
 char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord) {
@@ -157,14 +155,6 @@ std::optional<std::int32_t> numericTextAsInteger(std::string_view text) {
   const std::optional<double> value = decimalValue(text);
   if (!value) return std::nullopt;
   return truncatedToInt32(*value);
-}
-
-std::int32_t truncatedToInt32(double value) {
-  // Exactly the doubles strictly between these two truncate into the range.
-  constexpr double belowRange = -2147483649.0;
-  constexpr double aboveRange = 2147483648.0;
-  if (value > belowRange && value < aboveRange) return static_cast<std::int32_t>(value);
-  return std::numeric_limits<std::int32_t>::min();
 }
 
 }  // namespace emission

@@ -21,8 +21,4 @@ std::optional<double> numericTextAsDouble(std::string_view text);
 // NaN words are refused. Empty when the text is refused.
 std::optional<std::int32_t> numericTextAsInteger(std::string_view text);
 
-// Truncation toward zero; values whose truncation lies outside the 32-bit
-// range, infinities and NaNs give the most negative 32-bit integer.
-std::int32_t truncatedToInt32(double value);
-
 }  // namespace emission

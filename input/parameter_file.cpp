@@ -1,6 +1,7 @@
 #include "input/parameter_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -31,22 +32,31 @@ ParameterFileError openErrorOf(int systemError) {
                   showsSystemText ? failure.systemError : std::nullopt);
 }
 
-// Read and write access is asked for first, as for every file on the
-// connection; the file is never written, so a file or medium that refuses
-// writing is opened for reading only.
+// Only a regular file is asked for write access. A named pipe opened for
+// writing as well would hold a writer of its own, so its end would never
+// come; pipes and devices are only read. A directory keeps the read-write
+// open, which refuses it at once.
+bool onlyToBeRead(const std::string& name) {
+  struct stat status {};
+  return ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// A regular file is asked for read and write access first, as every file
+// on the connection is; it is never written, so a file or medium that
+// refuses writing is opened for reading only.
 FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
-  bool readOnly = false;
-  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && refusesWriting(errno)) {
-    readOnly = true;
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenedFile opened{-1, true, 0};
+  if (onlyToBeRead(name)) {
+    opened.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    opened.systemError = opened.fd < 0 ? errno : 0;
+  } else {
+    opened = openReadWriteOrReadOnly(name);
   }
-  if (fd < 0) {
-    const int systemError = errno;
-    reportParameterFileError({openErrorOf(systemError), systemError}, fullPath);
+  if (opened.fd < 0) {
+    reportParameterFileError({openErrorOf(opened.systemError), opened.systemError}, fullPath);
   }
-  return FileConnection(fd, fullPath, readOnly);
+  return FileConnection(opened.fd, fullPath, opened.readOnly);
 }
 
 }  // namespace

@@ -83,20 +83,13 @@ ResultTable openResultTable(FileConnection parameterFile) {
   // No O_TRUNC: an existing table keeps its contents until the header has
   // been written, and is cut behind it then.
   constexpr mode_t readWriteForAll = 0666;
-  bool readOnly = false;
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, readWriteForAll);
-  if (fd < 0 && refusesWriting(errno)) {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
+  const OpenedFile opened = openReadWriteOrReadOnly(name, O_CREAT, readWriteForAll);
+  if (opened.fd < 0) {
+    const int errorNumber = openErrorNumber(opened.systemError);
+    reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath), opened.systemError);
   }
-  if (fd < 0) {
-    const int systemError = errno;
-    const int errorNumber = openErrorNumber(systemError);
-    reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath),
-                    systemError);
-  }
-  if (existed && !readOnly) readOnly = markedReadOnly(fd);
-  return ResultTable(FileConnection(fd, std::move(fullPath), readOnly));
+  const bool readOnly = opened.readOnly || (existed && markedReadOnly(opened.fd));
+  return ResultTable(FileConnection(opened.fd, std::move(fullPath), readOnly));
 }
 
 std::string tableHeaderRecord(double Af) {
@@ -123,8 +116,14 @@ void ResultTable::writeRecord(std::string record) {
   record += recordEnd;
   const int fd = connection_.fd();
   if (!writeAll(fd, record)) {
-    reportTableError(writeFailureError, writeFailureText, connection_, errno);
+    const int systemError = errno;
+    // A full disk may take the front of a record and refuse the rest. The
+    // file is cut back to where the record began, so that no reader ever
+    // sees a torn row; a pipe or a device cannot be cut and stays as it is.
+    [[maybe_unused]] const int cutResult = ::ftruncate(fd, endOfWholeRecords_);
+    reportTableError(writeFailureError, writeFailureText, connection_, systemError);
   }
+  endOfWholeRecords_ += static_cast<off_t>(record.size());
   if (std::exchange(truncateAfterNextRecord_, false)) {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(fd, position) != 0) {

@@ -5,6 +5,8 @@
 // run-time error report.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,11 +44,14 @@ class ResultTable {
   friend void closeResultTable(ResultTable table);
 
   // Appends CR LF and hands the record to the operating system in one
-  // write; after the first record the file is truncated behind it.
+  // write; after the first record the file is truncated behind it. A record
+  // that cannot be written whole is cut off again before the run ends.
   void writeRecord(std::string record);
 
   FileConnection connection_;
   bool truncateAfterNextRecord_ = true;
+  // Where the next record begins: the end of the last whole record.
+  off_t endOfWholeRecords_ = 0;
 };
 
 // Closes the parameter file's connection, then connects unit 7 to

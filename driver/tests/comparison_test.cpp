@@ -1,15 +1,13 @@
 #include "driver/comparison.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <string>
 
 #include "driver/schottky.h"
 #include "physics/physical_constants.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -17,30 +15,7 @@ namespace {
 constexpr double schottkyCoefficient = 3.794687303e-5;
 constexpr double driverSchottkyCoefficient = 3.794687302e-5;
 
-// Console statements are written with write(2) on descriptor 1, past any
-// stdio buffer, so the capture swaps the descriptor itself.
-std::string captureStdout(const std::function<void()>& action) {
-  std::FILE* sink = std::tmpfile();
-  if (sink == nullptr) {
-    ADD_FAILURE() << "no temporary file for the capture";
-    return {};
-  }
-  const int savedStdout = dup(STDOUT_FILENO);
-  dup2(fileno(sink), STDOUT_FILENO);
-  action();
-  dup2(savedStdout, STDOUT_FILENO);
-  close(savedStdout);
-
-  std::string captured;
-  std::rewind(sink);
-  char buffer[512];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) {
-    captured.append(buffer, n);
-  }
-  std::fclose(sink);
-  return captured;
-}
+using testing_support::captureStdout;
 
 TEST(EmissionWarning, WritesTheExactConsoleLines) {
   const std::string written = captureStdout([] { writeEmissionWarning(1.4e10); });

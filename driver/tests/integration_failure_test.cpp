@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -25,12 +25,7 @@ std::string stdoutFileFor(const char* name) {
   stopOnIntegrationFailure(failure);
 }
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::fileContents;
 
 TEST(StopOnIntegrationFailureDeathTest, WritesTheConsoleTextAndStops) {
   struct Case {
@@ -44,7 +39,7 @@ TEST(StopOnIntegrationFailureDeathTest, WritesTheConsoleTextAndStops) {
     const std::string path = stdoutFileFor(c.name);
     // Nothing on standard error: the stop has no message.
     EXPECT_EXIT(stopWithStdoutIn(path, c.failure), testing::ExitedWithCode(1), "^$") << c.name;
-    EXPECT_EQ(contentsOf(path), c.text) << c.name;
+    EXPECT_EQ(fileContents(path), c.text) << c.name;
     std::remove(path.c_str());
   }
 }

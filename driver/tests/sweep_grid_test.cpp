@@ -9,6 +9,9 @@
 
 #include "driver/extended_power.h"
 #include "driver/sweep_grid.h"
+#include "ground/int32_truncation.h"
+
+#include "ground/int32_truncation.h"
 
 namespace emission {
 namespace {
@@ -78,13 +81,13 @@ TEST(SweepGrid, AutomaticModeWithoutFiniteRatioVisitsNoField) {
 }
 
 TEST(SweepGrid, TruncationAndRounding) {
-  EXPECT_EQ(truncateToInt32(10.7), 10);
-  EXPECT_EQ(truncateToInt32(-10.7), -10);
-  EXPECT_EQ(truncateToInt32(2147483647.9), 2147483647);
-  EXPECT_EQ(truncateToInt32(-2147483648.9), -2147483647 - 1);
-  EXPECT_EQ(truncateToInt32(2147483648.0), -2147483647 - 1);
-  EXPECT_EQ(truncateToInt32(std::numeric_limits<double>::quiet_NaN()), -2147483647 - 1);
-  EXPECT_EQ(truncateToInt32(std::numeric_limits<double>::infinity()), -2147483647 - 1);
+  EXPECT_EQ(truncatedToInt32(10.7), 10);
+  EXPECT_EQ(truncatedToInt32(-10.7), -10);
+  EXPECT_EQ(truncatedToInt32(2147483647.9), 2147483647);
+  EXPECT_EQ(truncatedToInt32(-2147483648.9), -2147483647 - 1);
+  EXPECT_EQ(truncatedToInt32(2147483648.0), -2147483647 - 1);
+  EXPECT_EQ(truncatedToInt32(std::numeric_limits<double>::quiet_NaN()), -2147483647 - 1);
+  EXPECT_EQ(truncatedToInt32(std::numeric_limits<double>::infinity()), -2147483647 - 1);
   EXPECT_EQ(roundedTemperature(300.5), 301);
   EXPECT_EQ(roundedTemperature(-0.5), -1);
   EXPECT_EQ(roundedTemperature(2.4999), 2);

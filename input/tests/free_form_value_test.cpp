@@ -15,6 +15,7 @@
 #include "input/byte_source.h"
 #include "input/free_form_value.h"
 #include "input/input_cursor.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -80,7 +81,7 @@ bool matches(const ValueOutcome& outcome, const Expected& expected) {
     const auto* got = std::get_if<double>(value);
     if (got == nullptr) return false;
     if (std::isnan(*real)) return std::isnan(*got);
-    return std::bit_cast<std::uint64_t>(*got) == std::bit_cast<std::uint64_t>(*real);
+    return testing_support::sameBits(*got, *real);
   }
   const auto* got = std::get_if<std::int32_t>(value);
   return got != nullptr && *got == std::get<std::int32_t>(expected);

@@ -164,6 +164,32 @@ TEST(ParameterFileDeathTest, NotationErrorsEndTheRunWithTheirNumber) {
                   "$");
 }
 
+// In a death test's child: a writer sends `sent` into the named pipe that is
+// the parameter file and closes it, then the reader runs. An alarm ends a
+// reader that waits for the pipe's end in vain.
+void readFromPipe(const std::string& directory, const std::string& sent) {
+  constexpr unsigned patienceSeconds = 20;
+  ::alarm(patienceSeconds);
+  if (::fork() == 0) {
+    const int fd = ::open((directory + "/input_emission_TF.dat").c_str(), O_WRONLY);
+    const bool whole = fd >= 0 && ::write(fd, sent.data(), sent.size()) == static_cast<ssize_t>(sent.size());
+    std::_Exit(whole ? 0 : 1);
+  }
+  readInside(directory);
+}
+
+TEST(ParameterFileDeathTest, NamedPipeReachesItsEnd) {
+  const WorkingDirectory directory;
+  ASSERT_EQ(::mkfifo(directory.parameterFile().c_str(), 0644), 0);
+  // The reader holds no writer of its own, so the end behind the seventh
+  // value comes as soon as the writer closes the pipe.
+  EXPECT_EXIT(readFromPipe(directory.path(), "300\n3000\n10\n1e7\n1e10\n5\nT\n"), testing::ExitedWithCode(24),
+              "^" + literally("emrun: severe (24): end-of-file during read, unit 7, file " +
+                              directory.parameterFile() + "\r\n") +
+                  "$");
+  EXPECT_EXIT(readFromPipe(directory.path(), validFile), testing::ExitedWithCode(0), "^$");
+}
+
 TEST(ParameterFile, FailedReadOfTheOperatingSystemIsError39) {
   // A directory opens for reading, but reading it fails.
   const WorkingDirectory directory;

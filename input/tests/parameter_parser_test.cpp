@@ -19,6 +19,8 @@
 namespace emission {
 namespace {
 
+using testing_support::bitsOf;
+
 // Hands out at most `chunk` bytes per request, then fails with `failure`
 // (or reports the end) once the text is used up. Records how far it was read.
 class ScriptedSource final : public ByteSource {
@@ -47,14 +49,14 @@ class ScriptedSource final : public ByteSource {
 };
 
 void expectSameBits(const RunParameters& a, const RunParameters& b) {
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Twlo), std::bit_cast<std::uint64_t>(b.Twlo));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Twhi), std::bit_cast<std::uint64_t>(b.Twhi));
+  EXPECT_EQ(bitsOf(a.Twlo), bitsOf(b.Twlo));
+  EXPECT_EQ(bitsOf(a.Twhi), bitsOf(b.Twhi));
   EXPECT_EQ(a.NstepsTw, b.NstepsTw);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Ewlo), std::bit_cast<std::uint64_t>(b.Ewlo));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Ewhi), std::bit_cast<std::uint64_t>(b.Ewhi));
+  EXPECT_EQ(bitsOf(a.Ewlo), bitsOf(b.Ewlo));
+  EXPECT_EQ(bitsOf(a.Ewhi), bitsOf(b.Ewhi));
   EXPECT_EQ(a.NstepsEw, b.NstepsEw);
   EXPECT_EQ(a.Compare, b.Compare);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Af), std::bit_cast<std::uint64_t>(b.Af));
+  EXPECT_EQ(bitsOf(a.Af), bitsOf(b.Af));
 }
 
 RunParameters parsedOrFail(const ParseOutcome& outcome) {

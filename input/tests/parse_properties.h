@@ -13,6 +13,7 @@
 
 #include "input/byte_source.h"
 #include "input/parameter_parser.h"
+#include "tests/support/test_support.h"
 
 namespace emission::testing_support {
 
@@ -30,10 +31,6 @@ class ByteByByteSource final : public ByteSource {
  private:
   std::string_view text_;
 };
-
-inline bool sameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 // Equal errors, or parameters equal to the bit.
 inline bool sameOutcome(const ParseOutcome& a, const ParseOutcome& b) {

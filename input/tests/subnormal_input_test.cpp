@@ -8,36 +8,20 @@
 #include <optional>
 #include <variant>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "ground/int32_truncation.h"
 #include "input/numeric_text.h"
 #include "input/parameter_parser.h"
+#include "ground/fp_mode.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
 
-#if defined(__x86_64__)
-// Flush-to-zero (bit 15) and denormals-are-zero (bit 6) of the MXCSR.
-constexpr unsigned flushToZeroBits = 0x8040;
-
-class FlushToZeroMode {
- public:
-  FlushToZeroMode() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flushToZeroBits); }
-  ~FlushToZeroMode() { _mm_setcsr(saved_); }
-  FlushToZeroMode(const FlushToZeroMode&) = delete;
-  FlushToZeroMode& operator=(const FlushToZeroMode&) = delete;
-
- private:
-  unsigned saved_;
-};
-
-std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+using testing_support::bitsOf;
 
 TEST(SubnormalInput, KeptBitForBitUnderFlushToZero) {
-  const FlushToZeroMode mode;
-  ASSERT_EQ(_mm_getcsr() & flushToZeroBits, flushToZeroBits);
+  const FlushToZeroScope mode;
+  ASSERT_TRUE(flushToZeroModeIsSet());
 
   const std::optional<double> value = numericTextAsDouble("1e-310");
   ASSERT_TRUE(value.has_value());
@@ -54,7 +38,7 @@ TEST(SubnormalInput, KeptBitForBitUnderFlushToZero) {
 }
 
 TEST(SubnormalInput, WholeFileUnderFlushToZero) {
-  const FlushToZeroMode mode;
+  const FlushToZeroScope mode;
   const ParseOutcome outcome =
       parseRunParameters("300\n2000\n10\n1e-310\n2.5e-320\n5\nT\n1.0-315\n");
   ASSERT_TRUE(std::holds_alternative<RunParameters>(outcome));
@@ -64,11 +48,6 @@ TEST(SubnormalInput, WholeFileUnderFlushToZero) {
   EXPECT_EQ(bitsOf(params.Af), bitsOf(1e-315));
   EXPECT_NE(bitsOf(params.Af), 0u);
 }
-#else
-TEST(SubnormalInput, KeptBitForBitUnderFlushToZero) {
-  GTEST_SKIP() << "the flush-to-zero mode is set through the x86-64 MXCSR";
-}
-#endif
 
 TEST(SubnormalInput, TruncationOfTinyValuesIsZero) {
   EXPECT_EQ(truncatedToInt32(1e-310), 0);

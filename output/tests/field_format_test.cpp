@@ -1,13 +1,14 @@
 #include "output/field_format.h"
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include "ground/fp_mode.h"
 
 namespace emission {
 namespace {
@@ -25,18 +26,6 @@ std::string describe(double value, int width, int digits) {
        << " digits";
   return text.str();
 }
-
-// The program runs with flush-to-zero and denormals-are-zero set; the
-// fields must come out the same in that mode.
-class SubnormalsFlushed {
- public:
-  SubnormalsFlushed() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flushBits); }
-  ~SubnormalsFlushed() { _mm_setcsr(saved_); }
-  static constexpr unsigned flushBits = 0x8040u;  // FTZ | DAZ
-
- private:
-  unsigned saved_;
-};
 
 TEST(IntField, RightJustifiesOrFillsWithAsterisks) {
   struct Case {
@@ -201,16 +190,18 @@ TEST(FixedField, RendersEveryCase) { expectFixedCases(); }
 TEST(SciField, RendersEveryCase) { expectSciCases(); }
 
 TEST(FixedField, RendersEveryCaseWithSubnormalsFlushed) {
-  const SubnormalsFlushed mode;
+  // The program runs with subnormals flushed; the fields must come out the
+  // same in that mode.
+  const FlushToZeroScope mode;
   expectFixedCases();
-  EXPECT_EQ(_mm_getcsr() & SubnormalsFlushed::flushBits, SubnormalsFlushed::flushBits);
+  EXPECT_TRUE(flushToZeroModeIsSet());
 }
 
 TEST(SciField, RendersEveryCaseWithSubnormalsFlushed) {
-  const SubnormalsFlushed mode;
+  const FlushToZeroScope mode;
   expectSciCases();
   // The renderer restores the mode it found.
-  EXPECT_EQ(_mm_getcsr() & SubnormalsFlushed::flushBits, SubnormalsFlushed::flushBits);
+  EXPECT_TRUE(flushToZeroModeIsSet());
 }
 
 TEST(RealFields, HoldAllDigitsUpToTheLimit) {

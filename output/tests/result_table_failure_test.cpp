@@ -4,11 +4,16 @@
 // and the error number as exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "output/result_table.h"
 #include "output/tests/table_directory.h"
@@ -110,6 +115,48 @@ TEST_F(ResultTableDeathTest, RefusedRecordWriteEndsTheRun) {
       },
       testing::ExitedWithCode(38),
       reportPattern("No space left on device", 38, "error during write", tablePath()));
+}
+
+// The header and three rows, with writes limited to the first sizeLimit
+// bytes of the file; beyond it a write fails instead of raising SIGXFSZ.
+void writeTableWithSizeLimit(rlim_t sizeLimit, std::span<const double> values) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{sizeLimit, sizeLimit};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(99);
+  ResultTable table = openResultTable(FileConnection());
+  writeTableHeader(table, 4.5);
+  for (int row = 0; row < 3; ++row) writeTableRow(table, 1500, values);
+}
+
+// A record that reaches the file only in part (a full disk, here a file-size
+// limit that takes the front of a record and refuses the rest) is cut off
+// again: the file keeps exactly the whole records before it.
+TEST_F(ResultTableDeathTest, RecordWrittenInPartIsCutOff) {
+  const std::array<double, 2> values{1e9, 2.5e5};
+  const std::string header = tableHeaderRecord(4.5) + "\r\n";
+  const std::string row = tableRowRecord(1500, values) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string olderTable;
+    rlim_t sizeLimit;
+    std::string kept;
+  };
+  const std::vector<Case> cases{
+      {"header torn", "", 50, ""},
+      // The torn header has already overwritten the front of the older table.
+      {"header torn over an older table", std::string(1000, 'x'), 50, ""},
+      {"second row torn", "", header.size() + row.size() + 11, header + row},
+      {"second row refused whole", "", header.size() + row.size(), header + row},
+  };
+  for (const Case& c : cases) {
+    writeFile("emission_TF.dat", c.olderTable);
+    // The limit holds for the captured report as well, which keeps only its
+    // front; the failure code is the write's, not that of the cut.
+    EXPECT_EXIT(writeTableWithSizeLimit(c.sizeLimit, values), testing::ExitedWithCode(38),
+                "^emrun: " + std::string(std::strerror(EFBIG)) + "\r\nemrun: severe \\(38\\)")
+        << c.what;
+    EXPECT_EQ(readFile("emission_TF.dat"), c.kept) << c.what;
+  }
 }
 
 TEST_F(ResultTableDeathTest, RefusedTruncationAfterTheHeaderEndsTheRun) {

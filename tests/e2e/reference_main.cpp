@@ -3,9 +3,9 @@
 #include "driver/run_sequence.h"
 #include "driver/sweep_options.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   emission::SweepOptions straightforward;
   straightforward.evaluation = emission::JmgEvaluation::straightforward;
   straightforward.threads = 1;
-  return emission::runEmissionTF(straightforward);
+  return emission::runEmissionTF(argc, argv, straightforward);
 }

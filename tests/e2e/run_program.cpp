@@ -43,9 +43,6 @@ std::string readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-namespace {
-
-// The test's environment with the settings applied, as "NAME=value" texts.
 std::vector<std::string> environmentWith(const EnvironmentSettings& settings) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -59,19 +56,26 @@ std::vector<std::string> environmentWith(const EnvironmentSettings& settings) {
   return entries;
 }
 
-}  // namespace
+std::vector<char*> execVector(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
 ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams,
-                      const std::string& program, const EnvironmentSettings& environment) {
+                      const std::string& program, const EnvironmentSettings& environment,
+                      const std::vector<std::string>& arguments) {
   const TemporaryDirectory capture;
   const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"),
                     errPath = capture.file("stderr");
   writeFile(inPath, input);
   // Built before the fork: the child only calls what is safe after it.
   std::vector<std::string> entries = environmentWith(environment);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = execVector(entries);
+  std::vector<std::string> argumentTexts = {program};
+  argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = execVector(argumentTexts);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -82,8 +86,7 @@ ProgramRun runProgram(const std::string& directory, const std::string& input, bo
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execve(program.c_str(), argv, envp.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(251);
   }
   int status = 0;

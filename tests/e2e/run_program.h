@@ -35,11 +35,20 @@ bool fileExists(const std::string& path);
 // test's own.
 using EnvironmentSettings = std::vector<std::pair<std::string, std::string>>;
 
-// Runs program in directory with the given bytes on standard input. With
-// combineStreams, standard error goes to the same file as standard output,
-// which shows the order in which the two were written.
+// The test's environment with the settings applied, as "NAME=value" texts.
+std::vector<std::string> environmentWith(const EnvironmentSettings& settings);
+
+// Null-terminated pointers to the texts, as execve takes its arguments and
+// environment; the texts must outlive them.
+std::vector<char*> execVector(std::vector<std::string>& texts);
+
+// Runs program in directory with the given bytes on standard input and the
+// given command-line arguments. With combineStreams, standard error goes to
+// the same file as standard output, which shows the order in which the two
+// were written.
 ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams = false,
-                      const std::string& program = EMISSION_TF_BINARY, const EnvironmentSettings& environment = {});
+                      const std::string& program = EMISSION_TF_BINARY, const EnvironmentSettings& environment = {},
+                      const std::vector<std::string>& arguments = {});
 
 // A parameter file of the eight values, one per line.
 std::string parameterFile(const std::string& Twlo, const std::string& Twhi, const std::string& NstepsTw,
