@@ -7,7 +7,12 @@ build=$1 consumer=$2 cmake=$3 compiler=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cmake" --install "$build" --prefix "$work/prefix" > /dev/null
+# Runs a step with its output kept, shown only when the step fails.
+step() {
+  "$@" > "$work/step.log" 2>&1 || { cat "$work/step.log" >&2; exit 1; }
+}
+
+step "$cmake" --install "$build" --prefix "$work/prefix"
 # Only the public header is installed, not the program's internals.
 headers=$(cd "$work/prefix/include" && find . -type f | sort)
 if [ "$headers" != "./emission/emission.h" ]; then
@@ -15,9 +20,9 @@ if [ "$headers" != "./emission/emission.h" ]; then
   exit 1
 fi
 
-"$cmake" -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$work/prefix" > /dev/null
-"$cmake" --build "$work/consumer" > /dev/null
+step "$cmake" -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$work/prefix"
+step "$cmake" --build "$work/consumer"
 "$work/consumer/consumer" > "$work/printed"
 cat > "$work/expected" <<'TEXT'
 jMG(2000 K, 1e9 V/m, 4.5 eV) = 33044.536178834307
