@@ -94,10 +94,10 @@ class IntegrationError : public std::runtime_error {
 // agrees to about 6e-5 at typical points; at rare ones the integration's
 // stopping test is met early (the worst seen: 4.9 % at 479 K, 7.9e9 V/m,
 // 4.5 eV).
-// Cost: that of the integration, some 60 ns per integrand evaluation on a
-// 2.1 GHz core: 4 microseconds at 2000 K, 1e9 V/m, 4.5 eV (65 evaluations),
-// 27 at 300 K, 5e9 V/m (513), 0.5 ms at 50 K, 1e9 V/m (8193); up to about
-// 30 ms where all 20 stages run.
+// Cost: that of the integration, some 40 to 60 ns per integrand evaluation
+// on a 2.1 GHz core: 2.5 to 4 microseconds at 2000 K, 1e9 V/m, 4.5 eV (65
+// evaluations), 17 to 27 at 300 K, 5e9 V/m (513), 0.3 to 0.5 ms at 50 K,
+// 1e9 V/m (8193); up to about 30 ms where all 20 stages run.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages.
 double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
@@ -107,8 +107,8 @@ double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Ew_V_per_m does not enter it; it is checked like the other arguments, so
 // that all five current densities accept the same points.
 // Valid where emission is thermionic and the field is weak; it misses the
-// Schottky lowering. Cost: some 70 ns (the three classical formulas are
-// formed together).
+// Schottky lowering. Cost: some 40 to 70 ns (the three classical formulas
+// are formed together).
 // Errors: InvalidArgument.
 double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -117,7 +117,7 @@ double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
 // DelA = schottkyLowering(Ew_V_per_m). Below 10 V/m it is jMG bit for bit.
 // Valid at high temperature and moderate field, where tunnelling is
 // negligible; meaningless once schottkyLowering(Ew_V_per_m) reaches Af_eV
-// (the barrier is gone). Cost: some 70 ns.
+// (the barrier is gone). Cost: some 40 to 70 ns.
 // Errors: InvalidArgument.
 double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -128,7 +128,7 @@ double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Tw_K does not enter it; it is checked like the other arguments.
 // Valid at low temperature and high field; meaningless once
 // schottkyLowering(Ew_V_per_m) reaches Af_eV. At Ew = 0 the formula is
-// undefined (0 times ln 0) and gives NaN. Cost: some 70 ns.
+// undefined (0 times ln 0) and gives NaN. Cost: some 40 to 70 ns.
 // Errors: InvalidArgument.
 double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -141,7 +141,7 @@ double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Valid roughly where its fit holds, near 4.5 eV at high temperature. Below
 // about 1029 K its denominator has two roots in the field: between them jH
 // is negative, and near them very large or infinite; the values are
-// returned as they come. Cost: some 60 ns. Errors: InvalidArgument.
+// returned as they come. Cost: some 30 to 60 ns. Errors: InvalidArgument.
 double jH(double Tw_K, double Ew_V_per_m, double Af_eV);
 
 // The Schottky lowering of the work function (eV) by the field, the DelA
