@@ -29,7 +29,7 @@ void BM_jMGcalc(benchmark::State& state) {
   // result is only read by DoNotOptimize: its read-write form miscompiles
   // doubles with this compiler.
   for (auto _ : state) {
-    benchmark::DoNotOptimize(emission::jMGcalc(p.Ew, p.Tw, workFunction_eV));
+    benchmark::DoNotOptimize(emission::evaluateJmg(p.Ew, p.Tw, workFunction_eV).jMG);
   }
   const emission::JmgOutcome outcome = emission::evaluateJmg(p.Ew, p.Tw, workFunction_eV);
   state.counters["evaluations"] = static_cast<double>(outcome.evaluations);
