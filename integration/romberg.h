@@ -6,6 +6,7 @@
 // caller decides what a failure means for the run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,18 +15,38 @@
 namespace emission {
 
 inline constexpr int rombergPointsPerExtrapolation = 5;
+// Stages the tables have room for.
 inline constexpr int rombergMaxStages = 20;
-inline constexpr double rombergRelativeTolerance = 1e-6;
 // Halving the step quarters its square, the extrapolation variable.
 inline constexpr double rombergStepSquareFactor = 0.25;
+
+// Whether a stage that passes the convergence test is checked against the
+// next stage before it is accepted.
+enum class ConvergenceCheck {
+  confirmed,    // the next stage's extrapolation must agree
+  unconfirmed,  // the first stage that passes is accepted
+};
+
+struct RombergSettings {
+  // A stage passes when its last correction is at most this share of its
+  // extrapolation (or both are exactly 0).
+  double relativeTolerance = 1e-6;
+  // Stages computed at most (1 to rombergMaxStages).
+  int maxStages = rombergMaxStages;
+  // A pass at stage j is confirmed when the extrapolation of stage j + 1
+  // differs from it by at most this share of it.
+  double confirmationTolerance = 1e-5;
+  ConvergenceCheck check = ConvergenceCheck::confirmed;
+};
 
 enum class IntegrationFailure { none, coincidingAbscissae, tooManySteps };
 
 struct RombergResult {
   double value;                // the converged integral; see qromb for failures
   IntegrationFailure failure;  // none when value has converged
-  int stages;                  // trapezoid stages computed, 1 to 20
+  int stages;                  // trapezoid stages computed, 1 to maxStages
   std::int64_t evaluations;    // calls of the integrand, 2**(stages-1) + 1
+  int acceptedStage;           // the stage whose extrapolation is value; 0 on failure
 };
 
 struct PolintResult {
@@ -61,13 +82,32 @@ double trapstage(Integrand& f, double a, double b, double s, int n) {
   return ((sum * (b - a)) / m + s) * 0.5;
 }
 
-// Integral of f over [a, b] by Romberg's method, converged when the last
-// correction of the extrapolation is at most 1e-6 of its value (a NaN or
-// infinite quotient does not converge). On tooManySteps, value is the
-// extrapolation of stage 20; on coincidingAbscissae it is NaN. The step and
-// stage tables are local to the call, so calls may run side by side.
+// Whether the extrapolation y with last correction dy passes the test. A
+// NaN or infinite quotient does not pass, except for y = dy = 0: an
+// integrand that was exactly 0 at every abscissa so far.
+inline bool passesConvergenceTest(const PolintResult& p, double relativeTolerance) {
+  return std::abs(p.dy / p.y) <= relativeTolerance || (p.y == 0 && p.dy == 0);
+}
+
+// Whether the next stage's extrapolation confirms the one that passed.
+inline bool confirmsConvergence(double next, double passed, double confirmationTolerance) {
+  return std::abs(next - passed) <= confirmationTolerance * std::abs(passed);
+}
+
+// Integral of f over [a, b] by Romberg's method. From stage 5 on, each
+// stage's extrapolation is tested; one that passes is returned unchanged,
+// but (when confirmation is asked for, and below the last stage) only once
+// the next stage's extrapolation agrees with it. The test alone can be
+// fooled: while a narrow peak of the integrand spans only a few sample
+// steps, the trapezoid sums are still far off and the last correction can
+// come out small by chance. A pass that the next stage contradicts does not
+// count; that next stage is tested in its turn. On tooManySteps, value is
+// the extrapolation of the last stage; on coincidingAbscissae it is NaN.
+// The step and stage tables are local to the call, so calls may run side by
+// side.
 template <class Integrand>
-RombergResult qromb(Integrand&& f, double a, double b) {
+RombergResult qromb(Integrand&& f, double a, double b, const RombergSettings& settings = {}) {
+  const int maxStages = std::clamp(settings.maxStages, 1, rombergMaxStages);
   std::array<double, rombergMaxStages + 1> h{};  // squared relative steps
   std::array<double, rombergMaxStages + 1> s{};  // trapezoid sums
   std::int64_t evaluations = 0;
@@ -76,8 +116,9 @@ RombergResult qromb(Integrand&& f, double a, double b) {
     return f(x);
   };
   double estimate = std::numeric_limits<double>::quiet_NaN();
+  bool passed = false;  // the previous stage's estimate passed the test
   h[0] = 1.0;
-  for (int j = 1; j <= rombergMaxStages; ++j) {
+  for (int j = 1; j <= maxStages; ++j) {
     s[j - 1] = trapstage(counted, a, b, s[j - 1], j);
     if (j >= rombergPointsPerExtrapolation) {
       std::array<double, 5> xa{};
@@ -88,17 +129,21 @@ RombergResult qromb(Integrand&& f, double a, double b) {
       }
       const PolintResult p = polint(xa, ya);
       if (p.coincidingAbscissae) {
-        return {p.y, IntegrationFailure::coincidingAbscissae, j, evaluations};
+        return {p.y, IntegrationFailure::coincidingAbscissae, j, evaluations, 0};
       }
-      if (std::abs(p.dy / p.y) <= rombergRelativeTolerance) {
-        return {p.y, IntegrationFailure::none, j, evaluations};
+      if (passed && confirmsConvergence(p.y, estimate, settings.confirmationTolerance)) {
+        return {estimate, IntegrationFailure::none, j, evaluations, j - 1};
+      }
+      passed = passesConvergenceTest(p, settings.relativeTolerance);
+      if (passed && (settings.check == ConvergenceCheck::unconfirmed || j == maxStages)) {
+        return {p.y, IntegrationFailure::none, j, evaluations, j};
       }
       estimate = p.y;
     }
     s[j] = s[j - 1];
     h[j] = rombergStepSquareFactor * h[j - 1];
   }
-  return {estimate, IntegrationFailure::tooManySteps, rombergMaxStages, evaluations};
+  return {estimate, IntegrationFailure::tooManySteps, maxStages, evaluations, 0};
 }
 
 }  // namespace emission

@@ -56,10 +56,10 @@ double richardsonSchottkyJmg(double Ew, double Tw, double Af) {
          ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
 }
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af) {
-  return evaluateJmgWith(Ew, Tw, Af, [](const IntegrandParams& params) {
-    return [params](double y) { return func(y, params); };
-  });
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
+  return evaluateJmgWith(
+      Ew, Tw, Af, [](const IntegrandParams& params) { return [params](double y) { return func(y, params); }; },
+      settings);
 }
 
 }  // namespace emission

@@ -34,7 +34,7 @@ std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 bool sameDouble(double x, double y) { return bitsOf(x) == bitsOf(y) || (std::isnan(x) && std::isnan(y)); }
 
 // Every abscissa of a full 20-stage integration over [0, sqrt(2)], in call
-// order, as qromb itself passes them: an integrand that is 0 everywhere
+// order, as qromb itself passes them: an integrand that is NaN everywhere
 // never converges.
 const std::vector<double>& abscissaeOfQromb() {
   static const std::vector<double> calls = [] {
@@ -42,7 +42,7 @@ const std::vector<double>& abscissaeOfQromb() {
     const RombergResult r = qromb(
         [&xs](double x) {
           xs.push_back(x);
-          return 0.0;
+          return nan;
         },
         0.0, upperIntegrationLimit);
     EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps);
