@@ -23,10 +23,12 @@ constexpr double reflectionConstant = 1.6449340672777941;
 
 }  // namespace
 
+double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
+
 IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   const double DelA = schottkyLowering_eV(Ew);
   IntegrandParams params;
-  params.TunnelFac = tunnellingCoefficient / std::sqrt(std::sqrt(Ew));
+  params.TunnelFac = tunnellingFactor(Ew);
   params.DelA_kT = (kelvinPerElectronvolt_K_per_eV * DelA) / Tw;
   params.Af_kT = (Af * kelvinPerElectronvolt_K_per_eV) / Tw;
   return params;

@@ -12,15 +12,12 @@
 #include <limits>
 
 #include "integration/romberg.h"
+#include "physics/abscissa_quantities.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
 
 namespace emission {
-
-// The integrand parameters of the point: field Ew (V/m), wall temperature Tw
-// (K), work function Af (eV).
-IntegrandParams integrandParamsFor(double Ew, double Tw, double Af);
 
 // The supply integral over the levels u from z to infinity of
 // ln(1 + exp(-u)) (levels in units of kT): a rational approximation in
@@ -56,7 +53,7 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
   const double C = closedFormTerm(z);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergResult S = qromb(makeIntegrand(params), 0.0, upperIntegrationLimit, settings);
+  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), settings);
   if (S.failure != IntegrationFailure::none) {
     return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations, 0};
   }

@@ -1,10 +1,14 @@
 #include "physics/tabulated_integrand.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <cmath>
+#include <cstdint>
 
+#include "physics/abscissa_quantities.h"
+#include "physics/integrand.h"
+#include "physics/supply_shortcuts.h"
 #include "physics/vector_clones.h"
-#include "physics/physical_constants.h"
 
 namespace emission {
 
@@ -14,8 +18,6 @@ namespace {
 // finite for every abscissa: y >= sqrt(2)/2**19 > 2.6e-6 makes |DelA_kT / y|
 // at most 3.9e305.
 constexpr double levelBound = 1e300;
-
-bool sameBits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
 
 // The vectorisable passes of a block. Vector division, multiplication and
 // addition round exactly as the scalar ones, so every processor variant
@@ -42,60 +44,39 @@ void integrandOfAll(double* f, const double* L, const double* D, const double* y
 TabulatedIntegrand::TabulatedIntegrand(const TransmissionTable& transmission, const IntegrandParams& params)
     : transmission_(transmission),
       params_(params),
-      sameField_(sameBits(params.TunnelFac, transmission.TunnelFac())),
       boundedLevels_(std::abs(params.Af_kT) <= levelBound && std::abs(params.DelA_kT) <= levelBound) {}
 
-void TabulatedIntegrand::nextBlock() {
-  const std::int64_t k = blockFirst_ + blockCount_;
-  if (k >= stageEnd_) enterStage(k);
-  blockFirst_ = k;
-  if (!tabulated_) {
-    blockCount_ = 1;
-    next_ = &untabulated_;
-    end_ = next_ + 1;
+void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<double> f) const {
+  const std::span<const double> y = stage.abscissae;
+  // Stage 1 samples the ends: y = 0, where func's zero test gives 0 before
+  // anything else, and y = sqrt(2). func itself serves them.
+  if (stage.number == 1) {
+    for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_);
     return;
   }
-  blockCount_ = std::min(blockCalls, stageEnd_ - k);
-  formBlock(k - stageFirst_, blockCount_);
-  next_ = block_.data();
-  end_ = next_ + blockCount_;
-}
-
-void TabulatedIntegrand::enterStage(std::int64_t k) {
-  if (k >= rombergMaxCalls || !sameField_) {
-    tabulated_ = false;
-    stageFirst_ = k;
-    stageEnd_ = std::numeric_limits<std::int64_t>::max();
-    return;
+  const std::span<const double> y2 = abscissaQuantities(stage.number).y2;
+  const std::span<const double> D = transmission_.stage(stage.number);
+  for (std::size_t first = 0; first < y.size(); first += blockSize) {
+    const std::size_t n = std::min(blockSize, y.size() - first);
+    formBlock(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
   }
-  const int n = stageOfCall(k);
-  const AbscissaStage abscissae = rombergAbscissae().stage(n);
-  tabulated_ = true;
-  stageFirst_ = stageCalls(n).first;
-  stageEnd_ = stageFirst_ + stageCalls(n).count;
-  y_ = abscissae.y;
-  y2_ = abscissae.y2;
-  D_ = transmission_.stage(n);
 }
 
-void TabulatedIntegrand::formBlock(std::int64_t first, std::int64_t count) {
-  const double* y = y_ + first;
-  const double* y2 = y2_ + first;
-  const double* D = D_ + first;
+void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f,
+                                   std::size_t n) const {
   const double Af_kT = params_.Af_kT;
-  const std::size_t n = static_cast<std::size_t>(count);
-  std::array<double, blockCalls> q;  // DelA_kT / y
-  std::array<double, blockCalls> L;  // the supply term
-  // The calls that take the series: exp(-a), and where the result goes.
-  std::array<double, blockCalls> e;
-  std::array<double, blockCalls> series;
-  std::array<std::uint16_t, blockCalls> seriesCall;
+  std::array<double, blockSize> q;  // DelA_kT / y
+  std::array<double, blockSize> L;  // the supply term
+  // The abscissae that take the series: exp(-a), and where the result goes.
+  std::array<double, blockSize> e;
+  std::array<double, blockSize> series;
+  std::array<std::uint16_t, blockSize> seriesAt;
   std::size_t seriesCount = 0;
 
   divideAll(q.data(), params_.DelA_kT, y, n);
 
-  // The exponentials and logarithms, call by call: supplyWithShortcuts, with
-  // the series left to a vectorised pass.
+  // The exponentials and logarithms, abscissa by abscissa, with the series
+  // left to a vectorised pass.
   for (std::size_t i = 0; i < n; ++i) {
     // No transmission: with bounded levels L is finite and >= +0 on every
     // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for it.
@@ -103,44 +84,19 @@ void TabulatedIntegrand::formBlock(std::int64_t first, std::int64_t count) {
       L[i] = 0.0;
       continue;
     }
-    const double a = Af_kT - q[i];
-    bool takesSeries = false;
-    switch (supplyBranch(a)) {
-      case SupplyBranch::deep:
-        L[i] = 0 - a;
-        break;
-      case SupplyBranch::vanishing:
-        L[i] = 0.0;
-        break;
-      case SupplyBranch::seriesOnly:
-        L[i] = 0.0;  // the series pass fills it
-        takesSeries = true;
-        break;
-      case SupplyBranch::direct:
-        L[i] = directSupply(a);
-        takesSeries = seriesReplacesDirect(L[i], a);
-        break;
-    }
-    if (takesSeries) {
+    const SupplyStep step = supplyStep(Af_kT - q[i]);
+    L[i] = step.L;
+    if (step.takesSeries) {
       e[seriesCount] = std::exp(q[i] - Af_kT);
-      seriesCall[seriesCount] = static_cast<std::uint16_t>(i);
+      seriesAt[seriesCount] = static_cast<std::uint16_t>(i);
       ++seriesCount;
     }
   }
 
   supplySeriesOfAll(series.data(), e.data(), seriesCount);
-  for (std::size_t j = 0; j < seriesCount; ++j) L[seriesCall[j]] = series[j];
+  for (std::size_t j = 0; j < seriesCount; ++j) L[seriesAt[j]] = series[j];
 
-  std::array<double, blockCalls> f;
-  integrandOfAll(f.data(), L.data(), D, y2, n);
-  // func's zero test: y = 0 gives 0 before anything else. Only stage 1
-  // calls there; every later stage starts half a step above 0.
-  if (stageFirst_ == 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (std::abs(y[i]) < smallestNormalDouble) f[i] = 0.0;
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) block_[i] = Call{y[i], f[i]};
+  integrandOfAll(f, L.data(), D, y2, n);
 }
 
 }  // namespace emission
