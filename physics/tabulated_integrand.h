@@ -27,16 +27,23 @@ class TabulatedIntegrand {
   void operator()(const TrapezoidStage& stage, std::span<double> f) const;
 
  private:
-  // A block of abscissae is evaluated at once, in loops the compiler can
-  // vectorise (vector division and multiplication round exactly as scalar
-  // ones); only the exponentials and logarithms are called one by one.
-  static constexpr std::size_t blockSize = 256;
+  // Abscissae are taken a block at a time, so that the passes over a block
+  // stay in the cache.
+  static constexpr std::size_t blockSize = 1024;
 
+  // The values at n abscissae y (increasing) with y2 = y*y and transmission
+  // D, into f.
   void formBlock(const double* y, const double* y2, const double* D, double* f, std::size_t n) const;
+  // The same, abscissa by abscissa, for levels that are not finite or do not
+  // rise with y.
+  void formEach(const double* y, const double* y2, const double* D, double* f, std::size_t n) const;
 
   const TransmissionTable& transmission_;
   IntegrandParams params_;
-  bool boundedLevels_;  // every level a of the integration is finite
+  // Every level a = Af_kT - DelA_kT / y of the integration is finite, and a
+  // rises (never falls) with y: the abscissae of a block fall into ranges of
+  // the supply term's branches, in the order deep, direct, series, none.
+  bool risingFiniteLevels_;
 };
 
 }  // namespace emission
