@@ -107,15 +107,7 @@ void TabulatedIntegrand::formBlock(const double* y, const double* y2, const doub
   // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for L, and its
   // exponentials and logarithms are spared.
   for (std::size_t i = directFrom; i < seriesFrom; ++i) {
-    if (D[i] == 0) {
-      f[i] = 0.0;
-      continue;
-    }
-    const double q = f[i];
-    const double a = Af_kT - q;
-    double L = directSupply(a);
-    if (seriesReplacesDirect(L, a)) L = supplySeries(std::exp(q - Af_kT));
-    f[i] = L;
+    f[i] = D[i] == 0 ? 0.0 : supplyWithShortcuts(Af_kT - f[i], f[i], Af_kT);
   }
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
   for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(f[i] - Af_kT);

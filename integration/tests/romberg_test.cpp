@@ -7,17 +7,19 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace emission {
 namespace {
 
-constexpr double sqrt2 = 1.4142135623730951;
+constexpr double sqrt2 = std::numbers::sqrt2;
 
 // Settings that accept the first stage that passes the test.
 constexpr RombergSettings unconfirmed{.check = ConvergenceCheck::unconfirmed};
@@ -150,6 +152,25 @@ TEST(QrombTest, StageAbscissae) {
     EXPECT_LT(xs[first + count - 1], sqrt2) << "stage " << n;
   }
   EXPECT_EQ(xs[262145], sqrt2 / 524288);  // first point of stage 20: sqrt(2) / 2**19
+}
+
+TEST(QrombTest, TheStageFormIsAskedForWholeStagesOfTheIntegratorsAbscissae) {
+  const auto smooth = [](double x) { return std::exp(-x) * std::sin(3 * x); };
+  const RombergAbscissae abscissae(0.0, sqrt2);
+  std::vector<int> stagesAsked;
+  const auto stageForm = [&](const TrapezoidStage& stage, std::span<double> values) {
+    stagesAsked.push_back(stage.number);
+    EXPECT_EQ(stage.abscissae.data(), abscissae.stage(stage.number).abscissae.data());
+    EXPECT_EQ(static_cast<std::int64_t>(values.size()), stageSize(stage.number));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = smooth(stage.abscissae[i]);
+  };
+  const RombergResult staged = qromb(stageForm, abscissae);
+  const RombergResult plain = qromb(smooth, 0.0, sqrt2);
+  EXPECT_EQ(staged.value, plain.value);
+  EXPECT_EQ(staged.stages, plain.stages);
+  EXPECT_EQ(staged.evaluations, plain.evaluations);
+  ASSERT_EQ(static_cast<int>(stagesAsked.size()), plain.stages);
+  for (int n = 1; n <= plain.stages; ++n) EXPECT_EQ(stagesAsked[n - 1], n);
 }
 
 TEST(PolintTest, ReproducesPolynomialsOfDegreeFourAtZero) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,7 @@
 namespace emission {
 namespace {
 
-constexpr double sqrt2 = 1.4142135623730951;
+constexpr double sqrt2 = std::numbers::sqrt2;
 
 TEST(ClosedFormTermTest, KnownValues) {
   struct Case {
