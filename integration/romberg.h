@@ -48,7 +48,7 @@ struct RombergResult {
   double value;                // the converged integral; see qromb for failures
   IntegrationFailure failure;  // none when value has converged
   int stages;                  // trapezoid stages computed, 1 to maxStages
-  std::int64_t evaluations;    // calls of the integrand, 2**(stages-1) + 1
+  std::int64_t evaluations;    // integrand values computed, 2**(stages-1) + 1
   int acceptedStage;           // the stage whose extrapolation is value; 0 on failure
 };
 
