@@ -74,25 +74,28 @@ void BM_SweepConvergence(benchmark::State& state, const emission::RunParameters&
 }
 
 // The sweeps of the sweep benchmark: 10 x 21, 2701 x 41 and 251 x 21 points.
-const emission::RunParameters typical = sweepParameters(300, 3000, 9, 1e8, 1e10);
-const emission::RunParameters large = sweepParameters(300, 3000, 2700, 1e7, 1e11);
-const emission::RunParameters cold = sweepParameters(50, 300, 250, 1e8, 1e10);
+// The large and cold ones run three times each.
+int registerSweepConvergence() {
+  struct Sweep {
+    const char* name;
+    emission::RunParameters params;
+    bool slow;  // three iterations suffice
+  };
+  static const Sweep sweeps[] = {{"typical", sweepParameters(300, 3000, 9, 1e8, 1e10), false},
+                                 {"large", sweepParameters(300, 3000, 2700, 1e7, 1e11), true},
+                                 {"cold", sweepParameters(50, 300, 250, 1e8, 1e10), true}};
+  for (const Sweep& sweep : sweeps) {
+    for (const auto check : {emission::ConvergenceCheck::confirmed, emission::ConvergenceCheck::unconfirmed}) {
+      const std::string name = std::string("BM_SweepConvergence/") + sweep.name +
+                               (check == emission::ConvergenceCheck::confirmed ? "_confirmed" : "_unconfirmed");
+      auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), BM_SweepConvergence, sweep.params, check);
+      benchmark->Unit(benchmark::kMillisecond);
+      if (sweep.slow) benchmark->Iterations(3);
+    }
+  }
+  return 0;
+}
 
-BENCHMARK_CAPTURE(BM_SweepConvergence, typical_confirmed, typical, emission::ConvergenceCheck::confirmed)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SweepConvergence, typical_unconfirmed, typical, emission::ConvergenceCheck::unconfirmed)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SweepConvergence, large_confirmed, large, emission::ConvergenceCheck::confirmed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_SweepConvergence, large_unconfirmed, large, emission::ConvergenceCheck::unconfirmed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_SweepConvergence, cold_confirmed, cold, emission::ConvergenceCheck::confirmed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_SweepConvergence, cold_unconfirmed, cold, emission::ConvergenceCheck::unconfirmed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+const int sweepConvergenceRegistered = registerSweepConvergence();
 
 }  // namespace
