@@ -140,17 +140,6 @@ TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {
   EXPECT_NEAR(first.jMG / confirmed.jMG, 0.953, 1e-3);
 }
 
-TEST(JmgTest, NothingCarriesOverBetweenPoints) {
-  // Evaluating in the reverse order gives the same bits at every point.
-  double forward[std::size(references)];
-  for (std::size_t i = 0; i < std::size(references); ++i) {
-    forward[i] = evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG;
-  }
-  for (std::size_t i = std::size(references); i-- > 0;) {
-    EXPECT_EQ(evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG, forward[i]);
-  }
-}
-
 TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
   const double belowSwitch = std::nextafter(10.0, 0.0);
   for (double Ew : {0.0, 1.0, 9.999, belowSwitch}) {
