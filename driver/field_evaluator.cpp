@@ -4,13 +4,14 @@
 
 namespace emission {
 
-FieldEvaluator::FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation)
+FieldEvaluator::FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation, ConvergenceCheck convergence)
     : Ew_(Ew),
       Af_(Af),
+      integration_{.check = convergence},
       table_(evaluation == JmgEvaluation::tabulated ? std::make_unique<const TransmissionTable>(Ew) : nullptr) {}
 
 JmgOutcome FieldEvaluator::at(double Tw) const {
-  return table_ ? evaluateJmgTabulated(*table_, Tw, Af_) : evaluateJmg(Ew_, Tw, Af_);
+  return table_ ? evaluateJmgTabulated(*table_, Tw, Af_, integration_) : evaluateJmg(Ew_, Tw, Af_, integration_);
 }
 
 }  // namespace emission

@@ -14,7 +14,8 @@ namespace emission {
 // threads at once, all in the same floating-point mode.
 class FieldEvaluator {
  public:
-  FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation);
+  FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation,
+                 ConvergenceCheck convergence = ConvergenceCheck::confirmed);
 
   double Ew() const { return Ew_; }
 
@@ -25,6 +26,7 @@ class FieldEvaluator {
  private:
   double Ew_;
   double Af_;
+  RombergSettings integration_;
   std::unique_ptr<const TransmissionTable> table_;  // null: straightforward
 };
 

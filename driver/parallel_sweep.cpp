@@ -74,6 +74,7 @@ class ParallelSweep {
       : grid_(grid),
         Af_(Af),
         evaluation_(options.evaluation),
+        convergence_(options.convergence),
         workerCount_(options.threads < 2 ? 1 : options.threads - 1),
         total_(gridPointCount(grid)),
         perField_(std::int64_t{grid.NstepsTw} + 1),
@@ -111,6 +112,7 @@ class ParallelSweep {
   const SweepGrid& grid_;
   const double Af_;
   const JmgEvaluation evaluation_;
+  const ConvergenceCheck convergence_;
   const int workerCount_;
   const std::int64_t total_;
   const std::int64_t perField_;
@@ -239,7 +241,7 @@ bool ParallelSweep::deliver(Slot& slot, const OutcomeSink& sink) {
 std::shared_ptr<const FieldEvaluator> ParallelSweep::fieldFor(std::int32_t fieldIndex) {
   std::lock_guard lock(fieldsMutex_);
   std::shared_ptr<const FieldEvaluator>& field = fields_[fieldIndex];
-  if (!field) field = std::make_shared<const FieldEvaluator>(fieldAt(grid_, fieldIndex), Af_, evaluation_);
+  if (!field) field = std::make_shared<const FieldEvaluator>(fieldAt(grid_, fieldIndex), Af_, evaluation_, convergence_);
   return field;
 }
 

@@ -7,11 +7,11 @@ namespace emission {
 
 namespace {
 
-void evaluateSweepInOrder(const SweepGrid& grid, double Af, JmgEvaluation evaluation, const OutcomeSink& sink) {
+void evaluateSweepInOrder(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink) {
   // 64-bit counters: a count of 2147483647 must not overflow the loop.
   for (std::int64_t i = 0; i <= grid.fieldCount; ++i) {
     const auto fieldIndex = static_cast<std::int32_t>(i);
-    const FieldEvaluator field(fieldAt(grid, fieldIndex), Af, evaluation);
+    const FieldEvaluator field(fieldAt(grid, fieldIndex), Af, options.evaluation, options.convergence);
     for (std::int64_t j = 0; j <= grid.NstepsTw; ++j) {
       const auto temperatureIndex = static_cast<std::int32_t>(j);
       const double Tw = temperatureAt(grid, temperatureIndex);
@@ -30,7 +30,7 @@ std::int64_t gridPointCount(const SweepGrid& grid) {
 
 void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink) {
   if (options.threads <= 1) {
-    evaluateSweepInOrder(grid, Af, options.evaluation, sink);
+    evaluateSweepInOrder(grid, Af, options, sink);
   } else {
     evaluateSweepInParallel(grid, Af, options, sink);
   }

@@ -19,11 +19,18 @@ int sweepThreadCount(const char* setting, unsigned hardwareThreads) {
   return threads;
 }
 
+ConvergenceCheck convergenceCheck(const char* setting) {
+  if (setting != nullptr && std::string_view(setting) == "0") return ConvergenceCheck::unconfirmed;
+  return ConvergenceCheck::confirmed;
+}
+
 SweepOptions programSweepOptions() {
-  const std::string variable(sweepThreadsVariable);
+  const std::string threadsVariable(sweepThreadsVariable);
+  const std::string confirmVariable(confirmationVariable);
   SweepOptions options;
   options.evaluation = JmgEvaluation::tabulated;
-  options.threads = sweepThreadCount(std::getenv(variable.c_str()), std::thread::hardware_concurrency());
+  options.threads = sweepThreadCount(std::getenv(threadsVariable.c_str()), std::thread::hardware_concurrency());
+  options.convergence = convergenceCheck(std::getenv(confirmVariable.c_str()));
   return options;
 }
 

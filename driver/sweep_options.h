@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "integration/romberg.h"
+
 namespace emission {
 
 enum class JmgEvaluation {
@@ -15,6 +17,8 @@ enum class JmgEvaluation {
 struct SweepOptions {
   JmgEvaluation evaluation = JmgEvaluation::tabulated;
   int threads = 1;  // threads that evaluate, the calling thread included; 1: the calling thread alone
+  // Whether a converged Romberg stage must be confirmed by the next one.
+  ConvergenceCheck convergence = ConvergenceCheck::confirmed;
 };
 
 // The environment variable that sets the number of threads.
@@ -26,8 +30,17 @@ inline constexpr int maxSweepThreads = 256;
 // nor after, else hardwareThreads (at least 1).
 int sweepThreadCount(const char* setting, unsigned hardwareThreads);
 
+// The environment variable that turns the confirmation of converged Romberg
+// stages off, for tables that must match ones made without it.
+inline constexpr std::string_view confirmationVariable = "EMISSION_TF_CONFIRM";
+
+// The check for a setting of EMISSION_TF_CONFIRM (null when it is not set):
+// exactly "0" turns confirmation off; anything else, or nothing, leaves it on.
+ConvergenceCheck convergenceCheck(const char* setting);
+
 // The program's options: the tabulated evaluation on the number of threads
-// that EMISSION_TF_THREADS sets, by default on every hardware thread.
+// that EMISSION_TF_THREADS sets, by default on every hardware thread, with
+// the convergence check that EMISSION_TF_CONFIRM sets.
 SweepOptions programSweepOptions();
 
 }  // namespace emission

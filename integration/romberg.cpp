@@ -2,7 +2,6 @@
 
 #include <limits>
 
-
 namespace emission {
 
 namespace {
@@ -10,6 +9,14 @@ namespace {
 constexpr int polintPoints = 5;
 
 }  // namespace
+
+double trapstage(std::span<const double> values, double a, double b, double s, int n) {
+  if (n == 1) return 0.5 * (b - a) * (values[0] + values[1]);
+  const double m = static_cast<double>(stageSize(n));
+  double sum = 0.0;
+  for (const double value : values) sum = sum + value;
+  return ((sum * (b - a)) / m + s) * 0.5;
+}
 
 PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>& ya) {
   // Start from the point nearest to abscissa 0; of two equally near points

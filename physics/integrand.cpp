@@ -1,10 +1,8 @@
 #include "physics/integrand.h"
 
 #include <cmath>
-
 #include <limits>
 
-#include "physics/physical_constants.h"
 #include "physics/supply_term.h"
 
 namespace emission {
@@ -39,8 +37,9 @@ double func(double x, const IntegrandParams& params) {
   if (y < 0 || y > upperIntegrationLimit) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  // y = 0 is the limit a -> -infinity, where the integrand vanishes.
-  if (std::abs(y) < smallestNormalDouble) {
+  // y = 0 is the limit a -> -infinity, where the integrand vanishes. Any
+  // magnitude below the smallest normal double counts as 0.
+  if (std::abs(y) < std::numeric_limits<double>::min()) {
     return 0.0;
   }
   const double a = params.Af_kT - params.DelA_kT / y;

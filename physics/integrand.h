@@ -6,6 +6,8 @@
 // the barrier-top level.
 #pragma once
 
+#include <numbers>
+
 #include "physics/integrand_params.h"
 
 namespace emission {
@@ -13,7 +15,7 @@ namespace emission {
 // sqrt(2) as a double: the barrier top lies at y = 1, and y = sqrt(2) is the
 // level a = z where the closed-form term takes over; the integrand variable
 // never leaves [0, sqrt(2)].
-inline constexpr double upperIntegrationLimit = 1.4142135623730951;
+inline constexpr double upperIntegrationLimit = std::numbers::sqrt2;
 
 // Closed approximation of the Murphy-Good barrier function v(y): 1 at y = 0,
 // 0 at y = 1 (exactly, from both branches), about -0.774 at y = sqrt(2).

@@ -9,4 +9,11 @@ struct IntegrandParams {
   double DelA_kT = 0.0;    // Schottky lowering in units of kT
 };
 
+// The integrand parameters of the point: field Ew (V/m), wall temperature Tw
+// (K), work function Af (eV).
+IntegrandParams integrandParamsFor(double Ew, double Tw, double Af);
+
+// TunnelFac, which depends on the field Ew (V/m) alone.
+double tunnellingFactor(double Ew);
+
 }  // namespace emission

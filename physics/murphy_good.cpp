@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "physics/emission_formulas.h"
 #include "physics/integrand.h"
@@ -13,20 +14,23 @@ namespace {
 
 constexpr double tunnellingCoefficient = 1596.765526;
 
-// The closed-form term: its value at z = 0 (pi**2/12, the exact integral),
-// the coefficients of its rational form, and the constant of the reflection
-// (close to, but deliberately not, pi**2/6).
-constexpr double closedFormAtZero = 0.8224670334241132;
+// The closed-form term: its value at z = 0 (pi**2/12, the exact integral,
+// formed in double as written here), the coefficients of its rational form,
+// and the constant of the reflection (close to, but deliberately not,
+// pi**2/6: this literal is the model's).
+constexpr double closedFormAtZero = std::numbers::pi * std::numbers::pi / 12;
 constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
 
 }  // namespace
 
+double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
+
 IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   const double DelA = schottkyLowering_eV(Ew);
   IntegrandParams params;
-  params.TunnelFac = tunnellingCoefficient / std::sqrt(std::sqrt(Ew));
+  params.TunnelFac = tunnellingFactor(Ew);
   params.DelA_kT = (kelvinPerElectronvolt_K_per_eV * DelA) / Tw;
   params.Af_kT = (Af * kelvinPerElectronvolt_K_per_eV) / Tw;
   return params;
@@ -38,7 +42,7 @@ double closedFormTerm(double z) {
   double C = 0.0;
   // Not above the smallest normal double, the term is negligible; the test
   // also keeps exp(t) from overflowing.
-  if (e1 > smallestNormalDouble) {
+  if (e1 > std::numeric_limits<double>::min()) {
     const double e2 = std::exp(t);
     C = (closedFormAtZero * e1 + closedFormCoefficientP * (1 - e1)) /
         (((1 - e1) * closedFormCoefficientQ + e1) + (e2 - e1) * closedFormCoefficientP);
@@ -56,10 +60,10 @@ double richardsonSchottkyJmg(double Ew, double Tw, double Af) {
          ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
 }
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af) {
-  return evaluateJmgWith(Ew, Tw, Af, [](const IntegrandParams& params) {
-    return [params](double y) { return func(y, params); };
-  });
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
+  return evaluateJmgWith(
+      Ew, Tw, Af, [](const IntegrandParams& params) { return [params](double y) { return func(y, params); }; },
+      settings);
 }
 
 }  // namespace emission

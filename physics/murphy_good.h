@@ -12,15 +12,12 @@
 #include <limits>
 
 #include "integration/romberg.h"
+#include "physics/abscissa_quantities.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
 
 namespace emission {
-
-// The integrand parameters of the point: field Ew (V/m), wall temperature Tw
-// (K), work function Af (eV).
-IntegrandParams integrandParamsFor(double Ew, double Tw, double Af);
 
 // The supply integral over the levels u from z to infinity of
 // ln(1 + exp(-u)) (levels in units of kT): a rational approximation in
@@ -31,8 +28,9 @@ double closedFormTerm(double z);
 struct JmgOutcome {
   double jMG;                  // A/m**2; NaN when the integration failed
   IntegrationFailure failure;  // none, or why the integration failed
-  int stages;                  // Romberg stages used (0 below 10 V/m)
+  int stages;                  // Romberg stages computed (0 below 10 V/m)
   std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m)
+  int acceptedStage;           // the stage whose extrapolation was taken (0: none)
 };
 
 // The Richardson-Schottky current density that stands for jMG below 10 V/m.
@@ -42,25 +40,28 @@ double richardsonSchottkyJmg(double Ew, double Tw, double Af);
 // with the integration's failure returned, never acted on. The integral is
 // taken over the integrand that makeIntegrand(params) returns for the point's
 // parameters; any such integrand gives func's values, so the choice changes
-// only the speed.
+// only the speed. settings are the integration's.
 template <class MakeIntegrand>
-JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand) {
-  if (Ew < murphyGoodThresholdField_V_per_m) return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0};
+JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
+                           const RombergSettings& settings) {
+  if (Ew < murphyGoodThresholdField_V_per_m) {
+    return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0, 0};
+  }
   const double DelA = schottkyCoefficient_eV_per_sqrtVm * std::sqrt(Ew);
   // The level (in kT) at y = sqrt(2), where the integral hands over to the
   // closed-form term.
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
   const double C = closedFormTerm(z);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergResult S = qromb(makeIntegrand(params), 0.0, upperIntegrationLimit);
+  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), settings);
   if (S.failure != IntegrationFailure::none) {
-    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations};
+    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations, 0};
   }
   const double jMG = (C + S.value * params.DelA_kT) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
-  return {jMG, IntegrationFailure::none, S.stages, S.evaluations};
+  return {jMG, IntegrationFailure::none, S.stages, S.evaluations, S.acceptedStage};
 }
 
 // evaluateJmgWith the integrand func itself.
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af);
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings = {});
 
 }  // namespace emission

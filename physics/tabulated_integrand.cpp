@@ -1,10 +1,13 @@
 #include "physics/tabulated_integrand.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
+#include <numeric>
 
+#include "physics/abscissa_quantities.h"
+#include "physics/integrand.h"
+#include "physics/supply_shortcuts.h"
 #include "physics/vector_clones.h"
-#include "physics/physical_constants.h"
 
 namespace emission {
 
@@ -15,26 +18,32 @@ namespace {
 // at most 3.9e305.
 constexpr double levelBound = 1e300;
 
-bool sameBits(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); }
-
 // The vectorisable passes of a block. Vector division, multiplication and
 // addition round exactly as the scalar ones, so every processor variant
 // gives the same doubles.
 
+// q = DelA_kT / y.
 EMISSION_VECTOR_CLONES
-void divideAll(double* quotient, double numerator, const double* denominator, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) quotient[i] = numerator / denominator[i];
+void divideAll(double* q, double DelA_kT, const double* y, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) q[i] = DelA_kT / y[i];
 }
 
+// Deep below the Fermi level L = 0 - a, a = Af_kT - q; L replaces q.
 EMISSION_VECTOR_CLONES
-void supplySeriesOfAll(double* L, const double* e, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) L[i] = supplySeries(e[i]);
+void deepSupplyOfAll(double* qToL, double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) qToL[i] = 0 - (Af_kT - qToL[i]);
 }
 
-// f = (L * D) / y2, the last step of func.
+// The series of e = exp(-a), replacing e.
 EMISSION_VECTOR_CLONES
-void integrandOfAll(double* f, const double* L, const double* D, const double* y2, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) f[i] = (L[i] * D[i]) / y2[i];
+void supplySeriesOfAll(double* eToL, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) eToL[i] = supplySeries(eToL[i]);
+}
+
+// f = (L * D) / y2, the last step of func; f replaces L.
+EMISSION_VECTOR_CLONES
+void integrandOfAll(double* LToF, const double* D, const double* y2, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) LToF[i] = (LToF[i] * D[i]) / y2[i];
 }
 
 }  // namespace
@@ -42,105 +51,79 @@ void integrandOfAll(double* f, const double* L, const double* D, const double* y
 TabulatedIntegrand::TabulatedIntegrand(const TransmissionTable& transmission, const IntegrandParams& params)
     : transmission_(transmission),
       params_(params),
-      sameField_(sameBits(params.TunnelFac, transmission.TunnelFac())),
-      boundedLevels_(std::abs(params.Af_kT) <= levelBound && std::abs(params.DelA_kT) <= levelBound) {}
+      // DelA_kT >= 0 makes q fall and a rise as y rises (division and
+      // subtraction round monotonically).
+      risingFiniteLevels_(std::abs(params.Af_kT) <= levelBound && params.DelA_kT >= 0 &&
+                          params.DelA_kT <= levelBound) {}
 
-void TabulatedIntegrand::nextBlock() {
-  const std::int64_t k = blockFirst_ + blockCount_;
-  if (k >= stageEnd_) enterStage(k);
-  blockFirst_ = k;
-  if (!tabulated_) {
-    blockCount_ = 1;
-    next_ = &untabulated_;
-    end_ = next_ + 1;
+void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<double> f) const {
+  const std::span<const double> y = stage.abscissae;
+  // Stage 1 samples the ends: y = 0, where func's zero test gives 0 before
+  // anything else, and y = sqrt(2). func itself serves them.
+  if (stage.number == 1) {
+    for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_);
     return;
   }
-  blockCount_ = std::min(blockCalls, stageEnd_ - k);
-  formBlock(k - stageFirst_, blockCount_);
-  next_ = block_.data();
-  end_ = next_ + blockCount_;
-}
-
-void TabulatedIntegrand::enterStage(std::int64_t k) {
-  if (k >= rombergMaxCalls || !sameField_) {
-    tabulated_ = false;
-    stageFirst_ = k;
-    stageEnd_ = std::numeric_limits<std::int64_t>::max();
-    return;
+  // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
+  // order.
+  const std::span<const double> y2 = abscissaQuantities(stage.number).y2;
+  const std::span<const double> D = transmission_.stage(stage.number);
+  for (std::size_t first = 0; first < y.size(); first += blockSize) {
+    const std::size_t n = std::min(blockSize, y.size() - first);
+    if (risingFiniteLevels_) {
+      formBlock(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
+    } else {
+      formEach(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
+    }
   }
-  const int n = stageOfCall(k);
-  const AbscissaStage abscissae = rombergAbscissae().stage(n);
-  tabulated_ = true;
-  stageFirst_ = stageCalls(n).first;
-  stageEnd_ = stageFirst_ + stageCalls(n).count;
-  y_ = abscissae.y;
-  y2_ = abscissae.y2;
-  D_ = transmission_.stage(n);
 }
 
-void TabulatedIntegrand::formBlock(std::int64_t first, std::int64_t count) {
-  const double* y = y_ + first;
-  const double* y2 = y2_ + first;
-  const double* D = D_ + first;
+void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f,
+                                   std::size_t n) const {
   const double Af_kT = params_.Af_kT;
-  const std::size_t n = static_cast<std::size_t>(count);
-  std::array<double, blockCalls> q;  // DelA_kT / y
-  std::array<double, blockCalls> L;  // the supply term
-  // The calls that take the series: exp(-a), and where the result goes.
-  std::array<double, blockCalls> e;
-  std::array<double, blockCalls> series;
-  std::array<std::uint16_t, blockCalls> seriesCall;
-  std::size_t seriesCount = 0;
+  // f holds q = DelA_kT / y first, then the supply term L, then the value.
+  divideAll(f, params_.DelA_kT, y, n);
+  // The ranges of the branches: the level a = Af_kT - q rises with i.
+  const auto level = [f, Af_kT](std::size_t i) { return Af_kT - f[i]; };
+  const auto firstWhere = [n](std::size_t from, auto&& above) {
+    std::size_t lo = from;
+    std::size_t hi = n;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (above(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  const std::size_t directFrom = firstWhere(0, [&](std::size_t i) { return !(level(i) < deepLevel); });
+  const std::size_t seriesFrom = firstWhere(directFrom, [&](std::size_t i) { return level(i) > seriesOnlyLevel; });
+  const std::size_t noneFrom = firstWhere(seriesFrom, [&](std::size_t i) { return level(i) > seriesUnderflowLevel; });
 
-  divideAll(q.data(), params_.DelA_kT, y, n);
+  deepSupplyOfAll(f, Af_kT, directFrom);
+  // No transmission: with finite levels L is finite and >= +0 on every
+  // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for L, and its
+  // exponentials and logarithms are spared.
+  for (std::size_t i = directFrom; i < seriesFrom; ++i) {
+    f[i] = D[i] == 0 ? 0.0 : supplyWithShortcuts(Af_kT - f[i], f[i], Af_kT);
+  }
+  // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
+  for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(f[i] - Af_kT);
+  supplySeriesOfAll(f + seriesFrom, noneFrom - seriesFrom);
+  std::fill(f + noneFrom, f + n, 0.0);
 
-  // The exponentials and logarithms, call by call: supplyWithShortcuts, with
-  // the series left to a vectorised pass.
+  integrandOfAll(f, D, y2, n);
+}
+
+void TabulatedIntegrand::formEach(const double* y, const double* y2, const double* D, double* f,
+                                  std::size_t n) const {
+  const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
-    // No transmission: with bounded levels L is finite and >= +0 on every
-    // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for it.
-    if (D[i] == 0 && boundedLevels_) {
-      L[i] = 0.0;
-      continue;
-    }
-    const double a = Af_kT - q[i];
-    bool takesSeries = false;
-    switch (supplyBranch(a)) {
-      case SupplyBranch::deep:
-        L[i] = 0 - a;
-        break;
-      case SupplyBranch::vanishing:
-        L[i] = 0.0;
-        break;
-      case SupplyBranch::seriesOnly:
-        L[i] = 0.0;  // the series pass fills it
-        takesSeries = true;
-        break;
-      case SupplyBranch::direct:
-        L[i] = directSupply(a);
-        takesSeries = seriesReplacesDirect(L[i], a);
-        break;
-    }
-    if (takesSeries) {
-      e[seriesCount] = std::exp(q[i] - Af_kT);
-      seriesCall[seriesCount] = static_cast<std::uint16_t>(i);
-      ++seriesCount;
-    }
+    const double q = params_.DelA_kT / y[i];
+    f[i] = (supplyWithShortcuts(Af_kT - q, q, Af_kT) * D[i]) / y2[i];
   }
-
-  supplySeriesOfAll(series.data(), e.data(), seriesCount);
-  for (std::size_t j = 0; j < seriesCount; ++j) L[seriesCall[j]] = series[j];
-
-  std::array<double, blockCalls> f;
-  integrandOfAll(f.data(), L.data(), D, y2, n);
-  // func's zero test: y = 0 gives 0 before anything else. Only stage 1
-  // calls there; every later stage starts half a step above 0.
-  if (stageFirst_ == 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (std::abs(y[i]) < smallestNormalDouble) f[i] = 0.0;
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) block_[i] = Call{y[i], f[i]};
 }
 
 }  // namespace emission

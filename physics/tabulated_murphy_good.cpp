@@ -4,9 +4,11 @@
 
 namespace emission {
 
-JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af) {
-  return evaluateJmgWith(field.Ew(), Tw, Af,
-                         [&field](const IntegrandParams& params) { return TabulatedIntegrand(field, params); });
+JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af,
+                                const RombergSettings& settings) {
+  return evaluateJmgWith(
+      field.Ew(), Tw, Af, [&field](const IntegrandParams& params) { return TabulatedIntegrand(field, params); },
+      settings);
 }
 
 }  // namespace emission

@@ -11,6 +11,7 @@ namespace emission {
 // jMG at wall temperature Tw (K) and work function Af (eV) for the field of
 // the table: bit for bit evaluateJmg(field.Ew(), Tw, Af), with the same
 // failure, stages and evaluations. Safe to call from several threads at once.
-JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af);
+JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af,
+                                const RombergSettings& settings = {});
 
 }  // namespace emission

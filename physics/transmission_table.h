@@ -1,16 +1,13 @@
 // The barrier transmission D(y) = w / (w + 1), w = exp(-TunnelFac * v(y) /
-// y**(3/2)), of one field value at every abscissa of the Romberg
+// y**(3/2)), of one field value at every abscissa of the Murphy-Good
 // integration. TunnelFac depends on the field alone, so the integrations of
 // all temperatures of that field share one table.
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <memory>
-#include <mutex>
+#include <span>
 
-#include "integration/romberg.h"
-#include "physics/romberg_abscissae.h"
+#include "integration/romberg_abscissae.h"
+#include "integration/stage_arrays.h"
 
 namespace emission {
 
@@ -28,21 +25,14 @@ class TransmissionTable {
   double Ew() const { return Ew_; }
   double TunnelFac() const { return TunnelFac_; }
 
-  // D at the calls of stage n (1 to 20), indexed by position within the
-  // stage, formed exactly as the integrand forms it.
-  const double* stage(int n) const;
+  // D at the abscissae of stage n (2 to 20) of murphyGoodAbscissae(),
+  // indexed like them, formed exactly as the integrand forms it.
+  std::span<const double> stage(int n) const;
 
  private:
-  void fillOnce(int n) const;
-  void fill(int n) const;
-
   double Ew_;
   double TunnelFac_;
-  // A stage is read only after its flag is seen set (acquire), and the flag
-  // is set (release) after the stage is filled under fillMutex_.
-  mutable std::array<std::atomic<bool>, rombergMaxStages + 1> filled_{};
-  mutable std::mutex fillMutex_;
-  mutable std::array<std::unique_ptr<double[]>, rombergMaxStages + 1> storage_;
+  StageArrays<rombergMaxStages> stages_;
 };
 
 }  // namespace emission

@@ -81,14 +81,7 @@ const std::string annotatedFile =
 
 TEST(ParameterParser, ReadsAnAnnotatedFileInFieldOrder) {
   const RunParameters params = parsedOrFail(parseRunParameters(annotatedFile));
-  EXPECT_EQ(params.Twlo, 300.0);
-  EXPECT_EQ(params.Twhi, 3000.0);
-  EXPECT_EQ(params.NstepsTw, 27);
-  EXPECT_EQ(params.Ewlo, 1.0e7);
-  EXPECT_EQ(params.Ewhi, 1.0e10);
-  EXPECT_EQ(params.NstepsEw, -3);
-  EXPECT_EQ(params.Compare, -1);
-  EXPECT_EQ(params.Af, 4.5);
+  expectSameBits(params, RunParameters{300.0, 3000.0, 27, 1.0e7, 1.0e10, -3, -1, 4.5});
 }
 
 TEST(ParameterParser, CrLfLineEndsReadLikeLf) {
@@ -108,14 +101,7 @@ TEST(ParameterParser, CrLfLineEndsReadLikeLf) {
 TEST(ParameterParser, EmptyAndBlankLinesBetweenValuesArePassedOver) {
   const RunParameters params = parsedOrFail(
       parseRunParameters("\n\n1\n \t \n\n2\n3\n\r\n4\n5\n\n\n\n6\n   \n7\n\n8"));
-  EXPECT_EQ(params.Twlo, 1.0);
-  EXPECT_EQ(params.Twhi, 2.0);
-  EXPECT_EQ(params.NstepsTw, 3);
-  EXPECT_EQ(params.Ewlo, 4.0);
-  EXPECT_EQ(params.Ewhi, 5.0);
-  EXPECT_EQ(params.NstepsEw, 6);
-  EXPECT_EQ(params.Compare, 7);
-  EXPECT_EQ(params.Af, 8.0);
+  expectSameBits(params, RunParameters{1.0, 2.0, 3, 4.0, 5.0, 6, 7, 8.0});
 }
 
 TEST(ParameterParser, EachStatementStartsOnTheLineAfterThePreviousOne) {
@@ -123,27 +109,13 @@ TEST(ParameterParser, EachStatementStartsOnTheLineAfterThePreviousOne) {
   // must not take.
   const RunParameters params = parsedOrFail(
       parseRunParameters(",99\n/ 98\n(5,\n 0) 97\n2* 96\n1 2 3\n-4 5\nT 0\n6 7\n"));
-  EXPECT_EQ(params.Twlo, 0.0);
-  EXPECT_EQ(params.Twhi, 0.0);
-  EXPECT_EQ(params.NstepsTw, 5);
-  EXPECT_EQ(params.Ewlo, 0.0);
-  EXPECT_EQ(params.Ewhi, 1.0);
-  EXPECT_EQ(params.NstepsEw, -4);
-  EXPECT_EQ(params.Compare, -1);
-  EXPECT_EQ(params.Af, 6.0);
+  expectSameBits(params, RunParameters{0.0, 0.0, 5, 0.0, 1.0, -4, -1, 6.0});
 }
 
 TEST(ParameterParser, TheRestOfAValuesLineIsNeverLookedAt) {
   const RunParameters params =
       parsedOrFail(parseRunParameters("1 'open\n2 \xff\n3,(\n4/\"\n5)*\n6\t!\n.t.=\n8 ;\n"));
-  EXPECT_EQ(params.Twlo, 1.0);
-  EXPECT_EQ(params.Twhi, 2.0);
-  EXPECT_EQ(params.NstepsTw, 3);
-  EXPECT_EQ(params.Ewlo, 4.0);
-  EXPECT_EQ(params.Ewhi, 5.0);
-  EXPECT_EQ(params.NstepsEw, 6);
-  EXPECT_EQ(params.Compare, -1);
-  EXPECT_EQ(params.Af, 8.0);
+  expectSameBits(params, RunParameters{1.0, 2.0, 3, 4.0, 5.0, 6, -1, 8.0});
 }
 
 TEST(ParameterParser, UnwrittenFieldsKeepZero) {

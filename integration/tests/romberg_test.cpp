@@ -7,60 +7,127 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace emission {
 namespace {
 
-constexpr double sqrt2 = 1.4142135623730951;
+constexpr double sqrt2 = std::numbers::sqrt2;
 
-TEST(QrombTest, LinearIntegrandConvergesAtTheFirstExtrapolation) {
+// Settings that accept the first stage that passes the test.
+constexpr RombergSettings unconfirmed{.check = ConvergenceCheck::unconfirmed};
+
+TEST(QrombTest, LinearIntegrandPassesAtTheFirstExtrapolationAndTheNextStageConfirms) {
   // Every trapezoid sum of a linear integrand is already the integral, so
-  // the first extrapolation (after stage 5, 17 values) has zero correction.
-  const RombergResult r = qromb([](double x) { return 3 * x + 1; }, 0.0, sqrt2);
-  EXPECT_EQ(r.failure, IntegrationFailure::none);
-  EXPECT_EQ(r.stages, 5);
-  EXPECT_EQ(r.evaluations, 17);
-  EXPECT_NEAR(r.value, 1.5 * 2 + sqrt2, 1e-14);
+  // the first extrapolation (after stage 5, 17 values) has zero correction;
+  // stage 6 agrees, and the value returned is stage 5's.
+  const auto linear = [](double x) { return 3 * x + 1; };
+  const RombergResult first = qromb(linear, 0.0, sqrt2, unconfirmed);
+  EXPECT_EQ(first.failure, IntegrationFailure::none);
+  EXPECT_EQ(first.stages, 5);
+  EXPECT_EQ(first.evaluations, 17);
+  EXPECT_EQ(first.acceptedStage, 5);
+  EXPECT_NEAR(first.value, 1.5 * 2 + sqrt2, 1e-14);
+  const RombergResult confirmed = qromb(linear, 0.0, sqrt2);
+  EXPECT_EQ(confirmed.failure, IntegrationFailure::none);
+  EXPECT_EQ(confirmed.stages, 6);
+  EXPECT_EQ(confirmed.evaluations, 33);
+  EXPECT_EQ(confirmed.acceptedStage, 5);
+  EXPECT_EQ(confirmed.value, first.value);
+  // At the stage limit a pass stands without confirmation.
+  const RombergResult atLimit = qromb(linear, 0.0, sqrt2, RombergSettings{.maxStages = 5});
+  EXPECT_EQ(atLimit.failure, IntegrationFailure::none);
+  EXPECT_EQ(atLimit.stages, 5);
+  EXPECT_EQ(atLimit.value, first.value);
 }
 
-TEST(QrombTest, SmoothIntegrandConvergesToItsIntegral) {
-  const RombergResult r = qromb([](double x) { return std::exp(-x) * std::sin(3 * x); }, 0.0, sqrt2);
+TEST(QrombTest, SmoothIntegrandConvergesToItsIntegralWithTheBitsOfThePassingStage) {
+  const auto smooth = [](double x) { return std::exp(-x) * std::sin(3 * x); };
+  const RombergResult r = qromb(smooth, 0.0, sqrt2);
   EXPECT_EQ(r.failure, IntegrationFailure::none);
   const double F = [](double x) { return -std::exp(-x) * (std::sin(3 * x) + 3 * std::cos(3 * x)) / 10; }(sqrt2) -
                    (-0.3);
   EXPECT_NEAR(r.value, F, 1e-6 * std::abs(F));
   EXPECT_EQ(r.evaluations, (std::int64_t{1} << (r.stages - 1)) + 1);
+  // Where the test was right, confirmation costs one stage and changes no bit.
+  const RombergResult first = qromb(smooth, 0.0, sqrt2, unconfirmed);
+  EXPECT_EQ(r.stages, first.stages + 1);
+  EXPECT_EQ(r.acceptedStage, first.stages);
+  EXPECT_EQ(r.value, first.value);
 }
 
-TEST(QrombTest, UnconvergedIntegrationsRunAllTwentyStages) {
+TEST(QrombTest, APassThatTheNextStageContradictsDoesNotCount) {
+  // A peak of width 1e-3 midway between two abscissae of stage 5: every
+  // value up to stage 5 underflows to exactly 0, so the first extrapolation
+  // is 0 with correction 0 and passes. Stage 6 samples the peak.
+  const double h = sqrt2 / 16;  // the step of stage 5
+  const double centre = 5.5 * h;
+  const double width = 1e-3;
+  const auto peak = [&](double x) { return std::exp(-((x - centre) / width) * ((x - centre) / width)); };
+  const RombergResult first = qromb(peak, 0.0, sqrt2, unconfirmed);
+  EXPECT_EQ(first.failure, IntegrationFailure::none);
+  EXPECT_EQ(first.stages, 5);
+  EXPECT_EQ(first.value, 0.0);
+  const RombergResult confirmed = qromb(peak, 0.0, sqrt2);
+  EXPECT_EQ(confirmed.failure, IntegrationFailure::none);
+  EXPECT_GT(confirmed.acceptedStage, 6);
+  EXPECT_NEAR(confirmed.value, width * std::sqrt(std::acos(-1.0)), 1e-5 * width);
+}
+
+TEST(QrombTest, ZeroIntegralConvergesOnceTheNextStageIsZeroToo) {
+  const RombergResult r = qromb([](double) { return 0.0; }, 0.0, sqrt2);
+  EXPECT_EQ(r.failure, IntegrationFailure::none);
+  EXPECT_EQ(r.value, 0.0);
+  EXPECT_EQ(r.stages, 6);
+  EXPECT_EQ(r.evaluations, 33);
+  const RombergResult first = qromb([](double) { return 0.0; }, 0.0, sqrt2, unconfirmed);
+  EXPECT_EQ(first.value, 0.0);
+  EXPECT_EQ(first.evaluations, 17);
+}
+
+TEST(QrombTest, UndefinedIntegrandsRunEveryStage) {
   struct Case {
     const char* name;
     double value;  // the integrand's constant value
   };
-  // A zero integral gives 0/0 in the convergence test; a NaN or infinite
-  // integrand spreads to every later sum. None of them converges.
-  const Case cases[] = {{"zero", 0.0},
-                        {"nan", std::numeric_limits<double>::quiet_NaN()},
+  // A NaN or infinite integrand spreads to every later sum: no stage passes.
+  const Case cases[] = {{"nan", std::numeric_limits<double>::quiet_NaN()},
                         {"infinite", std::numeric_limits<double>::infinity()}};
   for (const Case& c : cases) {
-    const RombergResult r = qromb([&c](double) { return c.value; }, 0.0, sqrt2);
+    const auto constant = [&c](double) { return c.value; };
+    const RombergResult r = qromb(constant, 0.0, sqrt2);
     EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps) << c.name;
     EXPECT_EQ(r.stages, 20) << c.name;
     EXPECT_EQ(r.evaluations, 524289) << c.name;
+    const RombergResult limited = qromb(constant, 0.0, sqrt2, RombergSettings{.maxStages = 8});
+    EXPECT_EQ(limited.failure, IntegrationFailure::tooManySteps) << c.name;
+    EXPECT_EQ(limited.stages, 8) << c.name;
+    EXPECT_EQ(limited.evaluations, 129) << c.name;
   }
 }
 
+TEST(QrombTest, ATighterToleranceTakesMoreStages) {
+  const auto smooth = [](double x) { return std::exp(-x) * std::sin(3 * x); };
+  const RombergResult loose = qromb(smooth, 0.0, sqrt2);
+  const RombergResult tight = qromb(smooth, 0.0, sqrt2, RombergSettings{.relativeTolerance = 1e-12});
+  EXPECT_EQ(tight.failure, IntegrationFailure::none);
+  EXPECT_GT(tight.acceptedStage, loose.acceptedStage);
+}
+
 TEST(QrombTest, StageAbscissae) {
+  // A NaN integrand never converges: every stage is visited.
   std::vector<double> xs;
   const RombergResult r = qromb(
       [&xs](double x) {
         xs.push_back(x);
-        return 0.0;
+        return std::numeric_limits<double>::quiet_NaN();
       },
       0.0, sqrt2);
   ASSERT_EQ(r.stages, 20);
@@ -85,6 +152,25 @@ TEST(QrombTest, StageAbscissae) {
     EXPECT_LT(xs[first + count - 1], sqrt2) << "stage " << n;
   }
   EXPECT_EQ(xs[262145], sqrt2 / 524288);  // first point of stage 20: sqrt(2) / 2**19
+}
+
+TEST(QrombTest, TheStageFormIsAskedForWholeStagesOfTheIntegratorsAbscissae) {
+  const auto smooth = [](double x) { return std::exp(-x) * std::sin(3 * x); };
+  const RombergAbscissae abscissae(0.0, sqrt2);
+  std::vector<int> stagesAsked;
+  const auto stageForm = [&](const TrapezoidStage& stage, std::span<double> values) {
+    stagesAsked.push_back(stage.number);
+    EXPECT_EQ(stage.abscissae.data(), abscissae.stage(stage.number).abscissae.data());
+    EXPECT_EQ(static_cast<std::int64_t>(values.size()), stageSize(stage.number));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = smooth(stage.abscissae[i]);
+  };
+  const RombergResult staged = qromb(stageForm, abscissae);
+  const RombergResult plain = qromb(smooth, 0.0, sqrt2);
+  EXPECT_EQ(staged.value, plain.value);
+  EXPECT_EQ(staged.stages, plain.stages);
+  EXPECT_EQ(staged.evaluations, plain.evaluations);
+  ASSERT_EQ(static_cast<int>(stagesAsked.size()), plain.stages);
+  for (int n = 1; n <= plain.stages; ++n) EXPECT_EQ(stagesAsked[n - 1], n);
 }
 
 TEST(PolintTest, ReproducesPolynomialsOfDegreeFourAtZero) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 namespace emission {
 namespace {
 
-constexpr double sqrt2 = 1.4142135623730951;
+constexpr double sqrt2 = std::numbers::sqrt2;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 

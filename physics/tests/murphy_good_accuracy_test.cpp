@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace emission {
@@ -84,22 +85,23 @@ ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
 }
 
 // Reference values far below the double range cannot be compared: the
-// program's current underflows there, and its integration stops on a zero
-// integral.
+// program's current underflows there.
 constexpr Real smallestComparedCurrent = 1e-250L;
 
 // Two error sources separate the program from the reference: the closed-form
-// term (relative deviation below 5e-5 of its part) and the Romberg
-// integration (converged when its last correction is within 1e-6). Most
-// points agree to that. The convergence test can also be fooled: a
-// five-point extrapolation whose last correction happens to be tiny while
-// the trapezoid sums are still far from their limit (the integrand has a
-// kink at the barrier top y = 1, so the sums approach their limit only as
-// step**2). On this grid the worst such point (300 K, 3e8 V/m) is off by
-// 4.5e-4.
-constexpr double typicalBound = 6e-5;
-constexpr double worstBound = 5e-4;
-constexpr double leastShareWithinTypicalBound = 0.9;
+// term (relative deviation below 5e-5 of its part, far less of jMG at these
+// points) and the Romberg integration. The convergence test alone can be
+// fooled: while the narrow peak of the integrand near the Fermi level spans
+// only a few sample steps, the last correction can come out small by chance,
+// leaving errors of up to 30 %. Confirmed by the next stage, the integration
+// keeps within about 1e-5.
+constexpr double worstBound = 2e-5;
+
+double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome& o) {
+  const ReferenceValue ref = referenceJmg(Ew, Tw, Af);
+  EXPECT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
+  return static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+}
 
 TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
   const double temperatures[] = {50, 150, 300, 700, 1200, 2000, 3000};
@@ -107,27 +109,62 @@ TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
   const double workFunctions[] = {2.5, 3.5, 4.5, 5.5};
   double worst = 0;
   int compared = 0;
-  int withinTypical = 0;
   for (double Af : workFunctions) {
     for (double Ew : fields) {
       for (double Tw : temperatures) {
-        const ReferenceValue ref = referenceJmg(Ew, Tw, Af);
-        if (ref.jMG < smallestComparedCurrent) continue;
-        ASSERT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
+        if (referenceJmg(Ew, Tw, Af).jMG < smallestComparedCurrent) continue;
         const JmgOutcome o = evaluateJmg(Ew, Tw, Af);
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const double deviation = static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+        const double deviation = deviationFromReference(Ew, Tw, Af, o);
         EXPECT_LT(deviation, worstBound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         worst = std::max(worst, deviation);
         ++compared;
-        if (deviation < typicalBound) ++withinTypical;
       }
     }
   }
   EXPECT_GT(compared, 150);
-  EXPECT_GE(withinTypical, leastShareWithinTypicalBound * compared);
-  std::printf("compared %d points, %d within %g, largest relative deviation %.3g\n", compared,
-              withinTypical, typicalBound, worst);
+  std::printf("compared %d points, largest relative deviation %.3g\n", compared, worst);
+}
+
+struct PrematurePoint {
+  const char* name;
+  double Tw, Ew, Af;    // K, V/m (ten per decade), eV
+  double unconfirmed;   // relative error of the first pass, for the record
+};
+
+// Points where the first stage that passes the test is far from converged.
+const PrematurePoint prematurePoints[] = {
+    {"LowWorkFunction", 250, 3.1622776601683795e8, 2.5, -0.296},
+    {"HighWorkFunction", 350, 2.5118864315095824e9, 5.5, 0.105},
+    {"ThermoField", 479, 7.943282347242822e9, 4.5, -0.049},
+    {"HotLowWorkFunction", 1000, 5.011872336272725e9, 3.0, 0.0154},
+};
+
+class JmgAccuracyWhereThePassWasPremature : public testing::TestWithParam<PrematurePoint> {};
+
+TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
+  const PrematurePoint& p = GetParam();
+  const double confirmed = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af));
+  EXPECT_LT(confirmed, worstBound);
+  const RombergSettings unconfirmed{.check = ConvergenceCheck::unconfirmed};
+  const double first = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af, unconfirmed));
+  EXPECT_NEAR(first, std::abs(p.unconfirmed), 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereThePassWasPremature, testing::ValuesIn(prematurePoints),
+                         [](const testing::TestParamInfo<PrematurePoint>& info) { return std::string(info.param.name); });
+
+TEST(JmgAccuracyTest, RisesWithTemperatureAtHighField) {
+  // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) were
+  // premature, and the current seemed to fall between 400 and 450 K.
+  const double Ew = 7.943282347242822e9;
+  double previous = 0;
+  for (double Tw : {400.0, 425.0, 450.0, 475.0, 500.0}) {
+    const JmgOutcome o = evaluateJmg(Ew, Tw, 4.5);
+    EXPECT_LT(deviationFromReference(Ew, Tw, 4.5, o), worstBound) << Tw << " K";
+    EXPECT_GT(o.jMG, previous) << Tw << " K";
+    previous = o.jMG;
+  }
 }
 
 Real richardsonSchottky(Real Ew, Real Tw, Real Af) {

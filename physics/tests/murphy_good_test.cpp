@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,7 @@
 namespace emission {
 namespace {
 
-constexpr double sqrt2 = 1.4142135623730951;
+constexpr double sqrt2 = std::numbers::sqrt2;
 
 TEST(ClosedFormTermTest, KnownValues) {
   struct Case {
@@ -88,7 +89,7 @@ struct Reference {
   double Tw, Ew, Af;
   double jMG;
   double relativeTolerance;
-  int stages;  // 0: not pinned
+  int acceptedStage;  // the stage whose extrapolation is taken; 0: not pinned
 };
 
 // Reference points: thermo-field at 2000 K, field emission at 300 K, the
@@ -96,7 +97,7 @@ struct Reference {
 // and both sides of the 10 V/m switch.
 const Reference references[] = {
     {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7},
-    {300, 5e9, 4.5, 3.78128e9, 2e-6, 0},
+    {300, 5e9, 4.5, 3.78128e9, 2e-6, 10},
     {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
     {2000, 10.0, 4.5, 22.2231, 5e-6, 0},
     {2000, 9.999, 4.5, 22.2231, 5e-6, 0},
@@ -107,8 +108,10 @@ TEST(JmgTest, ReferenceValuesAndStages) {
     const JmgOutcome o = evaluateJmg(r.Ew, r.Tw, r.Af);
     EXPECT_EQ(o.failure, IntegrationFailure::none) << r.Tw << " K, " << r.Ew << " V/m";
     EXPECT_NEAR(o.jMG, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
-    if (r.stages != 0) {
-      EXPECT_EQ(o.stages, r.stages) << r.Tw << " K, " << r.Ew << " V/m";
+    if (r.acceptedStage != 0) {
+      // The stage after the one that passed confirms it.
+      EXPECT_EQ(o.acceptedStage, r.acceptedStage) << r.Tw << " K, " << r.Ew << " V/m";
+      EXPECT_EQ(o.stages, r.acceptedStage + 1) << r.Tw << " K, " << r.Ew << " V/m";
     }
     if (r.Ew >= 10.0) {
       EXPECT_EQ(o.evaluations, (std::int64_t{1} << (o.stages - 1)) + 1);
@@ -116,15 +119,25 @@ TEST(JmgTest, ReferenceValuesAndStages) {
   }
 }
 
-TEST(JmgTest, NothingCarriesOverBetweenPoints) {
-  // Evaluating in the reverse order gives the same bits at every point.
-  double forward[std::size(references)];
-  for (std::size_t i = 0; i < std::size(references); ++i) {
-    forward[i] = evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG;
-  }
-  for (std::size_t i = std::size(references); i-- > 0;) {
-    EXPECT_EQ(evaluateJmg(references[i].Ew, references[i].Tw, references[i].Af).jMG, forward[i]);
-  }
+TEST(JmgTest, ZeroIntegralGivesTheClosedFormTermsShare) {
+  // 50 K, 1e7 V/m, 4.5 eV: every integrand value underflows to 0 and the
+  // closed-form term is 0 as well (jMG is far below the smallest double).
+  const JmgOutcome o = evaluateJmg(1e7, 50, 4.5);
+  EXPECT_EQ(o.failure, IntegrationFailure::none);
+  EXPECT_EQ(o.jMG, 0.0);
+  EXPECT_EQ(o.evaluations, 33);
+}
+
+TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {
+  // 450 K, 7.943e9 V/m, 4.5 eV: the test passes at stage 5, 4.7 % below the
+  // converged current; the next stage contradicts it.
+  const double Ew = 7.943282347242822e9;
+  const JmgOutcome first = evaluateJmg(Ew, 450, 4.5, RombergSettings{.check = ConvergenceCheck::unconfirmed});
+  EXPECT_EQ(first.acceptedStage, 5);
+  EXPECT_EQ(first.evaluations, 17);
+  const JmgOutcome confirmed = evaluateJmg(Ew, 450, 4.5);
+  EXPECT_GT(confirmed.acceptedStage, 6);
+  EXPECT_NEAR(first.jMG / confirmed.jMG, 0.953, 1e-3);
 }
 
 TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {

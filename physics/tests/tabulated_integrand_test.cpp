@@ -1,6 +1,7 @@
-// The tabulated integrand against func, bit for bit: the abscissa table is
-// the integrator's own sequence of abscissae, every shortcut of the supply
-// term gives func's double, and jMG from the tables is evaluateJmg's.
+// The tabulated integrand against func, bit for bit: the abscissa-only
+// quantities are formed as func forms them, every shortcut of the supply
+// term gives func's double, every stage's values are func's, and jMG from
+// the tables is evaluateJmg's.
 #include "physics/tabulated_integrand.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@
 
 #include "ground/fp_mode.h"
 #include "physics/murphy_good.h"
-#include "physics/romberg_abscissae.h"
+#include "physics/abscissa_quantities.h"
+#include "physics/supply_shortcuts.h"
 #include "physics/tabulated_murphy_good.h"
 #include "physics/transmission_table.h"
 
@@ -33,24 +35,6 @@ std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 // downstream (every comparison is false, every table field reads "NaN").
 bool sameDouble(double x, double y) { return bitsOf(x) == bitsOf(y) || (std::isnan(x) && std::isnan(y)); }
 
-// Every abscissa of a full 20-stage integration over [0, sqrt(2)], in call
-// order, as qromb itself passes them: an integrand that is 0 everywhere
-// never converges.
-const std::vector<double>& abscissaeOfQromb() {
-  static const std::vector<double> calls = [] {
-    std::vector<double> xs;
-    const RombergResult r = qromb(
-        [&xs](double x) {
-          xs.push_back(x);
-          return 0.0;
-        },
-        0.0, upperIntegrationLimit);
-    EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps);
-    return xs;
-  }();
-  return calls;
-}
-
 // Runs body on a fresh thread, optionally in flush-to-zero mode, so the
 // test thread's mode is left alone.
 template <class Body>
@@ -62,31 +46,18 @@ void inMode(bool flushToZero, Body body) {
   worker.join();
 }
 
-TEST(RombergAbscissaeTest, StagesPartitionTheCallsInOrder) {
-  EXPECT_EQ(rombergMaxCalls, 524289);
-  std::int64_t next = 0;
+TEST(AbscissaQuantitiesTest, TheIntegratorsAbscissaeAndTheirQuantities) {
   for (int n = 1; n <= rombergMaxStages; ++n) {
-    EXPECT_EQ(stageCalls(n).first, next) << n;
-    EXPECT_EQ(stageOfCall(stageCalls(n).first), n);
-    EXPECT_EQ(stageOfCall(stageCalls(n).first + stageCalls(n).count - 1), n);
-    next += stageCalls(n).count;
-  }
-  EXPECT_EQ(next, rombergMaxCalls);
-}
-
-TEST(RombergAbscissaeTest, TableHoldsTheIntegratorsAbscissaeAndTheirQuantities) {
-  const std::vector<double>& xs = abscissaeOfQromb();
-  ASSERT_EQ(static_cast<std::int64_t>(xs.size()), rombergMaxCalls);
-  for (int n = 1; n <= rombergMaxStages; ++n) {
-    const AbscissaStage stage = rombergAbscissae().stage(n);
-    const StageCalls calls = stageCalls(n);
-    for (std::int64_t i = 0; i < calls.count; ++i) {
-      const double y = xs[static_cast<std::size_t>(calls.first + i)];
-      ASSERT_EQ(bitsOf(stage.y[i]), bitsOf(y)) << "stage " << n << ", call " << i;
+    const TrapezoidStage stage = murphyGoodAbscissae().stage(n);
+    const AbscissaStage quantities = abscissaQuantities(n);
+    ASSERT_EQ(quantities.y.data(), stage.abscissae.data()) << "stage " << n;
+    ASSERT_EQ(quantities.y2.size(), stage.abscissae.size()) << "stage " << n;
+    for (std::size_t i = 0; i < stage.abscissae.size(); ++i) {
+      const double y = stage.abscissae[i];
       const double y2 = y * y;
-      ASSERT_EQ(bitsOf(stage.y2[i]), bitsOf(y2));
-      ASSERT_EQ(bitsOf(stage.root[i]), bitsOf(std::sqrt(y2 * y)));
-      ASSERT_TRUE(sameDouble(stage.v[i], vMG(y)));  // NaN at y = 0, never used
+      ASSERT_EQ(bitsOf(quantities.y2[i]), bitsOf(y2));
+      ASSERT_EQ(bitsOf(quantities.root[i]), bitsOf(std::sqrt(y2 * y)));
+      ASSERT_TRUE(sameDouble(quantities.v[i], vMG(y)));  // NaN at y = 0, never used
     }
   }
 }
@@ -151,47 +122,28 @@ std::string describe(const Point& p) {
 }
 
 TEST(TabulatedIntegrandTest, MatchesFuncAtEveryAbscissaOfSixteenStages) {
-  const std::vector<double>& xs = abscissaeOfQromb();
-  const std::int64_t calls = stageCalls(16).first + stageCalls(16).count;
   for (const bool flushToZero : {false, true}) {
     inMode(flushToZero, [&] {
       for (const Point& p : points) {
         const TransmissionTable table(p.Ew);
         const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
-        TabulatedIntegrand fast(table, params);
+        const TabulatedIntegrand fast(table, params);
         int mismatches = 0;
-        for (std::int64_t k = 0; k < calls && mismatches < 3; ++k) {
-          const double x = xs[static_cast<std::size_t>(k)];
-          if (!sameDouble(fast(x), func(x, params))) {
-            ++mismatches;
-            ADD_FAILURE() << describe(p) << ", call " << k << ", y = " << x
-                          << (flushToZero ? ", flush-to-zero" : "");
+        for (int n = 1; n <= 16 && mismatches < 3; ++n) {
+          const TrapezoidStage stage = murphyGoodAbscissae().stage(n);
+          std::vector<double> values(stage.abscissae.size());
+          fast(stage, values);
+          for (std::size_t i = 0; i < values.size() && mismatches < 3; ++i) {
+            const double y = stage.abscissae[i];
+            if (!sameDouble(values[i], func(y, params))) {
+              ++mismatches;
+              ADD_FAILURE() << describe(p) << ", stage " << n << ", y = " << y
+                            << (flushToZero ? ", flush-to-zero" : "");
+            }
           }
         }
       }
     });
-  }
-}
-
-TEST(TabulatedIntegrandTest, UnexpectedCallsAreEvaluatedByFunc) {
-  const std::vector<double>& xs = abscissaeOfQromb();
-  const IntegrandParams params = integrandParamsFor(1e9, 300, 4.5);
-  // Abscissae out of the table's order, and calls beyond the last stage.
-  const TransmissionTable table(1e9);
-  TabulatedIntegrand shuffled(table, params);
-  for (std::int64_t k = 0; k < 4000; ++k) {
-    const double x = xs[static_cast<std::size_t>((k * 7919) % 4000)];
-    ASSERT_TRUE(sameDouble(shuffled(x), func(x, params))) << k;
-  }
-  TabulatedIntegrand beyond(table, params);
-  for (std::int64_t k = 0; k < rombergMaxCalls; ++k) beyond(xs[static_cast<std::size_t>(k)]);
-  for (double x : {0.3, 1.0, upperIntegrationLimit}) EXPECT_TRUE(sameDouble(beyond(x), func(x, params)));
-  // A table of another field: its transmission is not this point's.
-  const TransmissionTable otherField(2e9);
-  TabulatedIntegrand mismatched(otherField, params);
-  for (std::int64_t k = 0; k < 4097; ++k) {
-    const double x = xs[static_cast<std::size_t>(k)];
-    ASSERT_TRUE(sameDouble(mismatched(x), func(x, params))) << k;
   }
 }
 
@@ -203,12 +155,15 @@ TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
     inMode(flushToZero, [&] {
       for (const Point& p : all) {
         const TransmissionTable table(p.Ew);
-        const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af);
-        const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af);
-        EXPECT_TRUE(sameDouble(fast.jMG, expected.jMG)) << describe(p);
-        EXPECT_EQ(fast.failure, expected.failure) << describe(p);
-        EXPECT_EQ(fast.stages, expected.stages) << describe(p);
-        EXPECT_EQ(fast.evaluations, expected.evaluations) << describe(p);
+        for (const ConvergenceCheck check : {ConvergenceCheck::confirmed, ConvergenceCheck::unconfirmed}) {
+          const RombergSettings settings{.check = check};
+          const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af, settings);
+          const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af, settings);
+          EXPECT_TRUE(sameDouble(fast.jMG, expected.jMG)) << describe(p);
+          EXPECT_EQ(fast.failure, expected.failure) << describe(p);
+          EXPECT_EQ(fast.stages, expected.stages) << describe(p);
+          EXPECT_EQ(fast.evaluations, expected.evaluations) << describe(p);
+        }
       }
     });
   }

@@ -1,7 +1,8 @@
 // The program (tabulated integrand, one or more threads) against the
 // reference build (straightforward integrand, point by point on one
 // thread): the same console output on both streams, the same exit status
-// and the same table, byte for byte, over a table of parameter files.
+// and the same table, byte for byte, over a table of parameter files, with
+// and without confirmed convergence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,10 @@ const std::vector<Case>& cases() {
       // Cold: exp(a) overflows in the supply tail below about 60 K, where
       // the series takes over.
       {"ColdWithTheSeriesMend", parameterFile("50", "300", "25", "1e8", "1e10", "-1", "T", "4.5")},
+      // Zero integrals at the coldest, lowest-field points.
+      {"CryogenicMapWithZeroIntegrals", parameterFile("50", "300", "5", "1e7", "1e10", "-1", "F", "4.5")},
+      // First passes of the convergence test that the next stage contradicts.
+      {"PrematurePasses", parameterFile("400", "500", "4", "1e9", "1e10", "-1", "T", "4.5")},
       // Tw = 0: the Richardson-Schottky fields give 0, the first
       // Murphy-Good field (16 V/m) cannot be integrated. The stop comes at
       // the first point of a field, after three full fields, while the
@@ -72,18 +77,26 @@ Outcome runIn(const std::string& parameters, const std::string& program, const E
 // more workers than cores, and a setting that is not a number (the default).
 const std::vector<std::string> threadSettings = {"1", "2", "5", "two"};
 
+// Convergence confirmed by the next stage (the default), and not.
+const std::vector<EnvironmentSettings> convergenceSettings = {{}, {{"EMISSION_TF_CONFIRM", "0"}}};
+
 class OptimisedMatchesReference : public testing::TestWithParam<Case> {};
 
 TEST_P(OptimisedMatchesReference, SameBytesOnEveryStreamAndInTheTable) {
   const Case& c = GetParam();
-  const Outcome reference = runIn(c.parameters, EMISSION_TF_REFERENCE_BINARY, {});
-  ASSERT_NE(reference.table, "<none>");
-  for (const std::string& threads : threadSettings) {
-    const Outcome optimised = runIn(c.parameters, EMISSION_TF_BINARY, {{"EMISSION_TF_THREADS", threads}});
-    EXPECT_EQ(optimised.run.exitStatus, reference.run.exitStatus) << "threads " << threads;
-    EXPECT_EQ(optimised.run.out, reference.run.out) << "threads " << threads;
-    EXPECT_EQ(optimised.run.err, reference.run.err) << "threads " << threads;
-    EXPECT_EQ(optimised.table, reference.table) << "threads " << threads;
+  for (const EnvironmentSettings& convergence : convergenceSettings) {
+    const Outcome reference = runIn(c.parameters, EMISSION_TF_REFERENCE_BINARY, convergence);
+    ASSERT_NE(reference.table, "<none>");
+    const std::string confirm = convergence.empty() ? ", confirmed" : ", unconfirmed";
+    for (const std::string& threads : threadSettings) {
+      EnvironmentSettings environment = convergence;
+      environment.emplace_back("EMISSION_TF_THREADS", threads);
+      const Outcome optimised = runIn(c.parameters, EMISSION_TF_BINARY, environment);
+      EXPECT_EQ(optimised.run.exitStatus, reference.run.exitStatus) << "threads " << threads << confirm;
+      EXPECT_EQ(optimised.run.out, reference.run.out) << "threads " << threads << confirm;
+      EXPECT_EQ(optimised.run.err, reference.run.err) << "threads " << threads << confirm;
+      EXPECT_EQ(optimised.table, reference.table) << "threads " << threads << confirm;
+    }
   }
 }
 
