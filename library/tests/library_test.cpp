@@ -243,13 +243,12 @@ TEST(LibraryErrors, ArrayCallsNameTheFirstImpossibleValue) {
 }
 
 TEST(LibraryErrors, AFailedIntegrationIsARuntimeError) {
-  // Cold and a weak field: the current density lies far below the smallest
-  // double and the integration cannot converge.
-  const double cold = 50;
-  const double weakField = 1e7;
-  EXPECT_THROW(emission::jMG(cold, weakField, 4.5), emission::IntegrationError);
+  // A temperature above 0 K so small that every energy over kT overflows:
+  // the integrand is not a number anywhere and cannot converge.
+  const double cold = 1e-300;
+  EXPECT_THROW(emission::jMG(cold, 1e9, 4.5), emission::IntegrationError);
   try {
-    emission::jMG(std::vector<double>{2000, cold, 1000, cold}, std::vector<double>{weakField}, std::vector<double>{4.5});
+    emission::jMG(std::vector<double>{2000, cold, 1000, cold}, std::vector<double>{1e9}, std::vector<double>{4.5});
     FAIL() << "no exception";
   } catch (const std::runtime_error& error) {
     const auto* failure = dynamic_cast<const emission::IntegrationError*>(&error);

@@ -24,6 +24,8 @@ def run_program(program: Path, directory: Path, parameters: str) -> Path:
     the path of the table it wrote."""
     directory.mkdir(parents=True, exist_ok=True)
     (directory / "input_emission_TF.dat").write_text(parameters)
-    subprocess.run([str(program)], cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   check=True)
+    # The program's own settings: its default, confirmed convergence.
+    environment = {name: value for name, value in os.environ.items() if name != "EMISSION_TF_CONFIRM"}
+    subprocess.run([str(program)], cwd=directory, env=environment, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, check=True)
     return directory / "emission_TF.dat"

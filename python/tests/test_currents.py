@@ -52,7 +52,7 @@ def test_values_written_by_the_program(program, tmp_path):
 
 
 def test_array_calls_give_the_single_calls_values():
-    Tw = np.array([120.0, 300.0, 1200.0, 2000.0, 3000.0])
+    Tw = np.array([50.0, 300.0, 1200.0, 2000.0, 3000.0])
     Ew = np.array([5.0, 10.0, 1e8, 1e9, 5e9, 2e10])
     for function in FUNCTIONS:
         grid = function(Tw[:, None], Ew[None, :], 4.5)
@@ -100,12 +100,12 @@ def test_impossible_values_are_named_with_their_index(call, message):
 
 
 def test_a_failed_integration_is_a_runtime_error():
-    # Cold and a weak field: the current density lies far below the smallest
-    # double and the integration cannot converge.
+    # A temperature so small that every energy over kT overflows: the
+    # integrand is not a number anywhere and cannot converge.
     with pytest.raises(RuntimeError, match=r"^jMG: the Romberg integration did not converge"):
-        et.jMG(50.0, 1e7, 4.5)
-    with pytest.raises(et.IntegrationError, match=r"at \[1, 0\]: Tw = 50.0, Ew = 10000000.0, Af = 4.5$"):
-        et.jMG([[2000.0], [50.0]], [1e7, 1e8], 4.5)
+        et.jMG(1e-300, 1e9, 4.5)
+    with pytest.raises(et.IntegrationError, match=r"at \[1, 0\]: Tw = 1e-300, Ew = 1000000000.0, Af = 4.5$"):
+        et.jMG([[2000.0], [1e-300]], [1e9, 1e8], 4.5)
 
 
 def test_the_interpreters_lock_is_free_during_a_call():

@@ -85,21 +85,22 @@ class IntegrationError : public std::runtime_error {
 // lowered by the field, summed over all energies. From 10 V/m on it is a
 // closed-form term plus a Romberg integral; below 10 V/m it is jRS.
 // Valid wherever the wall's electrons are Fermi-Dirac distributed and the
-// barrier is the image-force one, from cryogenic temperatures (50 K at
-// 1e9 V/m for 4.5 eV) to far above melting. Where the current density lies
-// far below the smallest double (for 4.5 eV: below about 72 K at fields up
-// to 1e7 V/m) the integration cannot converge. Accuracy: the closed-form
-// term holds to 5e-5; against an independent high-accuracy quadrature of
-// the same physics (50 to 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV) the value
-// agrees to about 6e-5 at typical points; at rare ones the integration's
-// stopping test is met early (the worst seen: 4.9 % at 479 K, 7.9e9 V/m,
-// 4.5 eV).
+// barrier is the image-force one, from cryogenic temperatures to far above
+// melting; where the current density lies below the smallest double (for
+// 4.5 eV: below about 72 K at fields up to 1e7 V/m) it is 0. The Romberg
+// integration accepts a stage only when the next one confirms it, as
+// emission_TF does unless EMISSION_TF_CONFIRM=0 turns that off. Accuracy
+// against an independent long-double quadrature of the same model (50 to
+// 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV): typically 4e-7, at most 4.6e-5;
+// the model's closed approximation of v(y) itself departs from exact
+// Murphy-Good by up to 0.37 % where jMG >= 1 A/m**2.
 // Cost: that of the integration, some 40 to 60 ns per integrand evaluation
 // on a 2.1 GHz core: 2.5 to 4 microseconds at 2000 K, 1e9 V/m, 4.5 eV (65
 // evaluations), 17 to 27 at 300 K, 5e9 V/m (513), 0.3 to 0.5 ms at 50 K,
 // 1e9 V/m (8193); up to about 30 ms where all 20 stages run.
 // Errors: InvalidArgument; IntegrationError when the integration does not
-// converge within its 20 stages.
+// converge within its 20 stages, which happens only where the arithmetic
+// overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
 double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
 
 // The Richardson current density (A/m**2), thermionic emission without any

@@ -21,7 +21,7 @@ int main() {
     std::printf("invalid_argument: %s\n", error.what());
   }
   try {
-    emission::jMG(50, 1e7, 4.5);
+    emission::jMG(1e-300, 1e9, 4.5);
   } catch (const std::runtime_error& error) {
     std::printf("runtime_error: %s\n", error.what());
   }
