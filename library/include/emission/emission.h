@@ -94,10 +94,11 @@ class IntegrationError : public std::runtime_error {
 // 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV): typically 4e-7, at most 4.6e-5;
 // the model's closed approximation of v(y) itself departs from exact
 // Murphy-Good by up to 0.37 % where jMG >= 1 A/m**2.
-// Cost: that of the integration, some 40 to 60 ns per integrand evaluation
-// on a 2.1 GHz core: 2.5 to 4 microseconds at 2000 K, 1e9 V/m, 4.5 eV (65
-// evaluations), 17 to 27 at 300 K, 5e9 V/m (513), 0.3 to 0.5 ms at 50 K,
-// 1e9 V/m (8193); up to about 30 ms where all 20 stages run.
+// Cost: that of the integration, some 50 ns per integrand evaluation on a
+// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (129
+// evaluations), 50 at 300 K, 5e9 V/m (1025), 1 ms at 50 K, 1e9 V/m (16385);
+// up to about 30 ms where all 20 stages run. The array call below shares
+// work among the points of one field and costs a fraction of that.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
