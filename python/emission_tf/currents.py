@@ -75,7 +75,7 @@ def jMG(Tw, Ew, Af, *, threads: int | None = None):
     plus the Romberg integral of the Murphy-Good integrand; below 10 V/m the
     Richardson-Schottky value. The points of one field value share the
     barrier transmission, so a grid of temperatures by fields costs a
-    fraction of its single calls. About a microsecond per point on one core.
+    fraction of its single calls (some 7 microseconds at a typical point).
     Raises ValueError for an impossible value, IntegrationError when an
     integration does not converge (the first such point is named)."""
     return _evaluate("jMG", Tw, Ew, Af, threads)

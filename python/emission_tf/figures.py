@@ -398,8 +398,8 @@ def ratio_figure(table: ResultTable, known: np.ndarray, path: Path,
         ax.remove()
     title = f"Classical formulas against Murphy–Good, {af_title(table)}"
     if any_cut:
-        title += (f"\ny axes cut {ratio_decades:g} decades from 1, or at the point of each curve"
-                  " nearest to 1 (--ratio-decades 0 shows all)")
+        title += (f"\ny axes end {ratio_decades:g} decades from 1, or farther where a curve would"
+                  " vanish (--ratio-decades 0 shows all)")
     fig.suptitle(title)
     # The hottest first, as the curves of jMG, jR/jMG and jRS/jMG stack.
     add_key(fig, used, colours, sorted(drawn_keys, reverse=True), "Tw", temperature_text)
