@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "driver/integration_failure.h"
 #include "ground/fp_mode.h"
 #include "physics/murphy_good.h"
 
