@@ -4,8 +4,9 @@
 // as the program does (comparison columns included where they are asked
 // for), only without writing the file. Reported per sweep: the seconds of
 // its fastest iteration, integrand evaluations, nanoseconds per evaluation,
-// the speed-up over the reference of the same run, and the peak memory of
-// the process so far.
+// the speed-up over the reference of the same run (and, for two threads,
+// over one thread of the same run), and the peak memory of the process so
+// far.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -75,8 +76,13 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   return totals;
 }
 
-// Nanoseconds per evaluation of the reference, by sweep, from this run.
+// Nanoseconds per evaluation of the reference, and the fastest tabulated
+// sweep on one thread, by sweep, from this run.
 std::map<std::string, double>& referenceNanosecondsPerEvaluation() {
+  static std::map<std::string, double> measured;
+  return measured;
+}
+std::map<std::string, double>& oneThreadSeconds() {
   static std::map<std::string, double> measured;
   return measured;
 }
@@ -111,13 +117,19 @@ void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluat
   std::map<std::string, double>& reference = referenceNanosecondsPerEvaluation();
   if (evaluation == JmgEvaluation::straightforward) {
     reference[sweep.name] = nanosecondsPerEvaluation;
-  } else if (reference.count(sweep.name) != 0) {
-    state.counters["speedup"] = reference[sweep.name] / nanosecondsPerEvaluation;
+    return;
+  }
+  if (reference.count(sweep.name) != 0) state.counters["speedup"] = reference[sweep.name] / nanosecondsPerEvaluation;
+  std::map<std::string, double>& oneThread = oneThreadSeconds();
+  if (threads == 1) {
+    oneThread[sweep.name] = fastestSeconds;
+  } else if (oneThread.count(sweep.name) != 0) {
+    state.counters["vs_one_thread"] = oneThread[sweep.name] / fastestSeconds;
   }
 }
 
 // The reference of a sweep runs before its tabulated variants, so that their
-// speed-up is measured in the same run. The large sweeps run three times
+// speed-up is measured in the same run. The large sweeps run a few times
 // each: the reference alone takes more than half a second.
 int registerSweeps() {
   for (const Sweep& sweep : sweeps) {
@@ -132,7 +144,7 @@ int registerSweeps() {
           benchmark::RegisterBenchmark((name + "/tabulated/threads:" + std::to_string(threads)).c_str(), BM_Sweep,
                                        sweep, JmgEvaluation::tabulated, threads);
       tabulated->Unit(benchmark::kMillisecond)->UseRealTime();
-      if (large) tabulated->Iterations(3);
+      if (large) tabulated->Iterations(5);
     }
   }
   return 0;
