@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -17,6 +18,13 @@ namespace emission {
 
 namespace {
 
+// Two chunks are open for evaluation: while the calling thread hands over
+// the rows of one, the others evaluate the next. One slot more holds the
+// chunk handed over before: a thread held up in it may still be at a point
+// that the calling thread has meanwhile evaluated itself.
+constexpr int openChunks = 2;
+constexpr int chunkSlots = openChunks + 1;
+
 // A field's transmission table holds one double per abscissa that the
 // deepest integration of its temperatures reached: 2**19 + 1 of them, 4 MiB,
 // when a point needs all 20 Romberg stages.
@@ -24,19 +32,15 @@ constexpr std::int64_t transmissionTableMax_bytes =
     ((std::int64_t{1} << (rombergMaxStages - 1)) + 1) * std::int64_t{sizeof(double)};
 
 // The tables alive at once are bounded by bytes, not by threads: whatever
-// the thread count, the open chunks span at most this many bytes of tables
-// (next to the one abscissa table that all fields share).
-constexpr std::int64_t transmissionTablesAlive_bytes = std::int64_t{20} << 20;
+// the thread count, the chunks in the slots hold at most this much of
+// tables (beside the one abscissa table that all fields share).
+constexpr std::int64_t transmissionTablesAlive_bytes = std::int64_t{25} << 20;
+constexpr int fieldsPerChunk = static_cast<int>(
+    std::max<std::int64_t>(1, transmissionTablesAlive_bytes / (chunkSlots * transmissionTableMax_bytes)));
 
-// Two chunks are open: while the calling thread hands over the rows of one,
-// the others evaluate the next.
-constexpr int openChunks = 2;
-constexpr int fieldsPerChunk =
-    static_cast<int>(std::max<std::int64_t>(1, transmissionTablesAlive_bytes / (openChunks * transmissionTableMax_bytes)));
-
-// A chunk's points: enough that handing a chunk over (one wake-up of each
-// side) costs little beside evaluating it, few enough that the rows follow
-// the evaluation closely.
+// A chunk's points: enough that opening a chunk (one wake-up of the
+// workers) costs little beside evaluating it, few enough that the rows
+// follow the evaluation closely.
 constexpr std::int64_t maxChunkPoints = 512;
 
 // A thread takes a few points at a time, fewer as its chunk runs out, so
@@ -44,8 +48,18 @@ constexpr std::int64_t maxChunkPoints = 512;
 // the others.
 constexpr std::int64_t maxClaimPoints = 8;
 
+// How long the calling thread waits for the point to hand over next before
+// it evaluates the point itself: a few times what a point takes it, so that
+// a thread held up (descheduled on a busy machine) does not hold up the
+// rows, while a thread merely at work is not overtaken.
+constexpr double patienceInPoints = 4.0;
+constexpr std::chrono::microseconds minPatience{20};
+constexpr std::chrono::microseconds patienceBeforeAnyPoint{1000};
+
 // The end of the open points when the sweep is called off.
 constexpr std::int64_t calledOff = -1;
+
+using Clock = std::chrono::steady_clock;
 
 // How the points, in row order, are cut into chunks: a chunk holds the
 // points of at most fieldsPerChunk consecutive fields and at most
@@ -76,8 +90,8 @@ class ChunkLayout {
 };
 
 struct PointResult {
-  JmgOutcome outcome;
-  bool evaluated;  // false: the thread was refused memory for this point
+  JmgOutcome outcome;                  // written by the thread that took the point
+  std::atomic<bool> published{false};  // set (release) once outcome is written
 };
 
 struct Chunk {
@@ -89,6 +103,8 @@ struct Chunk {
   // the next chunk has its evaluator, and table, shared by both.
   std::array<std::shared_ptr<const FieldEvaluator>, fieldsPerChunk> fields;
   std::unique_ptr<PointResult[]> results;  // by point - first
+  // Points whose taker is done with them: the slot is reused only when all
+  // are.
   alignas(64) std::atomic<std::int64_t> done{0};
 };
 
@@ -97,17 +113,11 @@ struct Claim {
   std::int64_t end;
 };
 
-// How far a chunk was handed over.
-struct Handover {
-  std::int64_t end;  // the first point not handed over: the chunk's end when all were
-  bool sinkRefused;  // sink refused the point before end
-};
-
 // The calling thread opens the chunks, evaluates beside the workers and
-// hands over the complete chunks; the workers only evaluate. Each side
-// sleeps only when it has nothing to do, and is woken once per chunk at
-// most: the calling thread when the chunk it waits for completes, the
-// workers when a chunk opens.
+// hands the outcomes over in row order; the workers only evaluate. Nobody
+// takes a lock per point; the workers sleep only when every open point is
+// taken, and are woken once per chunk; the calling thread never waits long
+// for another thread: a point held up too long it evaluates itself.
 class ParallelSweep {
  public:
   ParallelSweep(const SweepGrid& grid, double Af, const SweepOptions& options)
@@ -118,7 +128,7 @@ class ParallelSweep {
         perField_(std::int64_t{grid.NstepsTw} + 1),
         total_(gridPointCount(grid)),
         layout_(perField_, total_) {
-    for (Chunk& chunk : chunks_) chunk.results = std::make_unique_for_overwrite<PointResult[]>(layout_.maxPoints());
+    for (Chunk& chunk : chunks_) chunk.results = std::make_unique<PointResult[]>(layout_.maxPoints());
     workers_.reserve(static_cast<std::size_t>(threads_ - 1));
   }
   ~ParallelSweep() { callOffAndJoin(); }
@@ -128,14 +138,14 @@ class ParallelSweep {
   std::optional<std::int64_t> run(const OutcomeSink& sink);
 
  private:
-  Chunk& chunkOf(std::int64_t p) { return chunks_[static_cast<std::size_t>(layout_.indexOf(p) % openChunks)]; }
+  Chunk& chunkOf(std::int64_t p) { return chunks_[static_cast<std::size_t>(layout_.indexOf(p) % chunkSlots)]; }
   void openNextChunk();
   void startWorkers();
   void work();
   std::optional<Claim> claim(std::int64_t openEnd);
   bool evaluate(const Claim& claim);
-  void evaluateUntilComplete(Chunk& chunk);
-  Handover deliver(Chunk& chunk, const OutcomeSink& sink);
+  bool awaitOutcome(const PointResult& result);
+  JmgOutcome evaluateHere(const Chunk& chunk, std::int64_t p);
   void callOffAndJoin();
 
   const SweepGrid& grid_;
@@ -147,27 +157,45 @@ class ParallelSweep {
   const ChunkLayout layout_;
 
   alignas(64) std::atomic<std::int64_t> next_{0};  // the first point no thread has taken
-  // The end of the open chunks, written by the calling thread only; no
+  // The end of the open points, written by the calling thread only; no
   // thread takes a point at or beyond it.
   alignas(64) std::atomic<std::int64_t> openEnd_{0};
-  std::array<Chunk, openChunks> chunks_;
-  // The evaluator of the last field opened, for a chunk that goes on with it.
-  std::shared_ptr<const FieldEvaluator> lastField_;
-  std::int32_t lastFieldIndex_ = -1;
+  std::array<Chunk, chunkSlots> chunks_;
   std::vector<std::thread> workers_;
+
+  // The calling thread's own state.
+  std::shared_ptr<const FieldEvaluator> lastOpenedField_;  // for a chunk that goes on with it
+  std::int32_t lastOpenedFieldIndex_ = -1;
+  std::shared_ptr<const FieldEvaluator> ownField_;  // where a chunk's evaluator could not be made
+  std::int32_t ownFieldIndex_ = -1;
+  Clock::duration timePerPoint_{};  // of its own points, smoothed; zero before the first
 };
 
 std::optional<std::int64_t> ParallelSweep::run(const OutcomeSink& sink) {
   for (int c = 0; c < openChunks; ++c) openNextChunk();
   startWorkers();
-  for (std::int64_t first = 0; first < total_;) {
-    Chunk& chunk = chunkOf(first);
-    evaluateUntilComplete(chunk);
-    const Handover handover = deliver(chunk, sink);
-    if (handover.sinkRefused) return std::nullopt;
-    if (handover.end < chunk.end) return handover.end;
-    first = chunk.end;
-    openNextChunk();  // into the chunk just handed over
+  for (std::int64_t p = 0; p < total_; ++p) {
+    const Chunk& chunk = chunkOf(p);
+    const PointResult& result = chunk.results[p - chunk.first];
+    JmgOutcome outcome;
+    if (awaitOutcome(result)) {
+      outcome = result.outcome;
+    } else {
+      // The thread that took the point is held up, or was refused memory:
+      // the same doubles come from this thread. Refused memory here too,
+      // what is left is for a sequential run, without the others' tables.
+      try {
+        outcome = evaluateHere(chunk, p);
+      } catch (const std::bad_alloc&) {
+        return p;
+      }
+    }
+    const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
+    const auto temperatureIndex = static_cast<std::int32_t>(p % perField_);
+    const GridPoint where{fieldIndex, temperatureIndex, chunk.Ew[static_cast<std::size_t>(fieldIndex - chunk.firstField)],
+                          temperatureAt(grid_, temperatureIndex)};
+    if (!sink(where, outcome)) return std::nullopt;
+    if (p + 1 == chunk.end) openNextChunk();
   }
   return std::nullopt;
 }
@@ -176,25 +204,32 @@ void ParallelSweep::openNextChunk() {
   const std::int64_t first = openEnd_.load(std::memory_order_relaxed);
   if (first >= total_) return;
   Chunk& chunk = chunkOf(first);
+  // The slot's last chunk was handed over long ago; a thread held up in it
+  // may still be finishing its points.
+  for (std::int64_t done; (done = chunk.done.load(std::memory_order_acquire)) != chunk.end - chunk.first;) {
+    chunk.done.wait(done, std::memory_order_acquire);
+  }
   chunk.first = first;
   chunk.end = layout_.endOf(first);
   chunk.firstField = static_cast<std::int32_t>(first / perField_);
   const auto lastField = static_cast<std::int32_t>((chunk.end - 1) / perField_);
   chunk.fields = {};
   for (std::int32_t i = chunk.firstField; i <= lastField; ++i) {
-    const std::size_t f = static_cast<std::size_t>(i - chunk.firstField);
+    const auto f = static_cast<std::size_t>(i - chunk.firstField);
     chunk.Ew[f] = fieldAt(grid_, i);
-    if (i != lastFieldIndex_) {
-      // Refused memory, the field's points are left unevaluated, for the
-      // calling thread to try again when it hands them over.
+    if (i != lastOpenedFieldIndex_) {
+      lastOpenedField_.reset();
+      // Refused memory, the field's points are left for the calling thread.
       try {
-        lastField_ = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
+        lastOpenedField_ = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
       } catch (const std::bad_alloc&) {
-        lastField_.reset();
       }
-      lastFieldIndex_ = i;
+      lastOpenedFieldIndex_ = i;
     }
-    chunk.fields[f] = lastField_;
+    chunk.fields[f] = lastOpenedField_;
+  }
+  for (std::int64_t p = 0; p < chunk.end - chunk.first; ++p) {
+    chunk.results[p].published.store(false, std::memory_order_relaxed);
   }
   chunk.done.store(0, std::memory_order_relaxed);
   // Publishes the chunk: a thread reads it only after seeing its points open.
@@ -204,8 +239,9 @@ void ParallelSweep::openNextChunk() {
 
 void ParallelSweep::startWorkers() {
   // A worker the system refuses is not needed for the result: the threads
-  // that run take its points.
-  for (int t = 1; t < threads_; ++t) {
+  // that run take its points. No more threads than points.
+  const std::int64_t threads = std::min<std::int64_t>(threads_, total_);
+  for (std::int64_t t = 1; t < threads; ++t) {
     try {
       workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -223,8 +259,8 @@ void ParallelSweep::work() {
     const std::int64_t openEnd = openEnd_.load(std::memory_order_acquire);
     if (openEnd == calledOff) return;
     if (const std::optional<Claim> mine = claim(openEnd)) {
-      // Refused memory, this worker stops; the others, and the calling
-      // thread at the latest, evaluate what it leaves.
+      // Refused memory, this worker stops; the calling thread evaluates
+      // what it leaves.
       if (!evaluate(*mine)) return;
       continue;
     }
@@ -247,18 +283,17 @@ std::optional<Claim> ParallelSweep::claim(std::int64_t openEnd) {
 }
 
 bool ParallelSweep::evaluate(const Claim& claim) {
-  // The chunk was published before its points were open, and stays until
-  // all of them, these included, are done.
+  // The chunk was published before its points were open, and stays in its
+  // slot until these points, among all others, are done.
   Chunk& chunk = chunkOf(claim.first);
   bool granted = true;
-  for (std::int64_t p = claim.first; p < claim.end; ++p) {
-    PointResult& result = chunk.results[p - chunk.first];
-    result.evaluated = false;
+  for (std::int64_t p = claim.first; p < claim.end && granted; ++p) {
     const FieldEvaluator* field = chunk.fields[static_cast<std::size_t>(p / perField_ - chunk.firstField)].get();
-    if (!granted || field == nullptr) continue;
+    if (field == nullptr) continue;
+    PointResult& result = chunk.results[p - chunk.first];
     try {
       result.outcome = field->at(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)));
-      result.evaluated = true;
+      result.published.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
       granted = false;
     }
@@ -270,39 +305,48 @@ bool ParallelSweep::evaluate(const Claim& claim) {
   return granted;
 }
 
-void ParallelSweep::evaluateUntilComplete(Chunk& chunk) {
+bool ParallelSweep::awaitOutcome(const PointResult& result) {
+  Clock::time_point overtakeAt = Clock::time_point::max();
   for (;;) {
-    const std::int64_t done = chunk.done.load(std::memory_order_acquire);
-    if (done == chunk.end - chunk.first) return;
-    // The calling thread refused memory leaves the point to deliver().
+    if (result.published.load(std::memory_order_acquire)) return true;
     if (const std::optional<Claim> mine = claim(openEnd_.load(std::memory_order_relaxed))) {
+      // Refused memory, the points stay unpublished, to be overtaken.
+      const Clock::time_point start = Clock::now();
       evaluate(*mine);
-    } else {
-      chunk.done.wait(done, std::memory_order_acquire);
+      const Clock::duration perPoint = (Clock::now() - start) / (mine->end - mine->first);
+      timePerPoint_ = timePerPoint_ == Clock::duration::zero() ? perPoint : (7 * timePerPoint_ + perPoint) / 8;
+      overtakeAt = Clock::time_point::max();
+      continue;
     }
+    const Clock::time_point now = Clock::now();
+    if (overtakeAt == Clock::time_point::max()) {
+      const auto patience =
+          timePerPoint_ == Clock::duration::zero()
+              ? Clock::duration(patienceBeforeAnyPoint)
+              : std::max<Clock::duration>(minPatience, std::chrono::duration_cast<Clock::duration>(
+                                                           patienceInPoints * timePerPoint_));
+      overtakeAt = now + patience;
+    } else if (now >= overtakeAt) {
+      return false;
+    }
+    std::this_thread::yield();
   }
 }
 
-Handover ParallelSweep::deliver(Chunk& chunk, const OutcomeSink& sink) {
-  for (std::int64_t p = chunk.first; p < chunk.end; ++p) {
-    PointResult& result = chunk.results[p - chunk.first];
-    const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
-    const auto temperatureIndex = static_cast<std::int32_t>(p % perField_);
-    const std::size_t f = static_cast<std::size_t>(fieldIndex - chunk.firstField);
-    const double Tw = temperatureAt(grid_, temperatureIndex);
-    if (!result.evaluated) {
-      // The thread that took the point was refused memory: try again here,
-      // the workers still at work; failing that, sequentially from here.
-      try {
-        if (!chunk.fields[f]) chunk.fields[f] = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
-        result.outcome = chunk.fields[f]->at(Tw);
-      } catch (const std::bad_alloc&) {
-        return {p, false};
-      }
+JmgOutcome ParallelSweep::evaluateHere(const Chunk& chunk, std::int64_t p) {
+  const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
+  const auto f = static_cast<std::size_t>(fieldIndex - chunk.firstField);
+  const FieldEvaluator* field = chunk.fields[f].get();
+  if (field == nullptr) {
+    if (ownFieldIndex_ != fieldIndex) {
+      ownField_.reset();
+      ownFieldIndex_ = -1;
+      ownField_ = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
+      ownFieldIndex_ = fieldIndex;
     }
-    if (!sink(GridPoint{fieldIndex, temperatureIndex, chunk.Ew[f], Tw}, result.outcome)) return {p, true};
+    field = ownField_.get();
   }
-  return {chunk.end, false};
+  return field->at(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)));
 }
 
 void ParallelSweep::callOffAndJoin() {

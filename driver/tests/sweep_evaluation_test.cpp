@@ -123,7 +123,7 @@ TEST(SweepOptionsTest, ThreadCountFromTheSetting) {
       {nullptr, 2, 2},  {"1", 2, 1},    {"2", 2, 2},     {"7", 2, 7},    {"256", 2, 256},
       {"257", 2, 2},    {"0", 2, 2},    {"-1", 2, 2},    {"", 2, 2},     {" 2", 2, 2},
       {"2 ", 2, 2},     {"2x", 2, 2},   {"two", 2, 2},   {"+2", 2, 2},   {"99999999999", 2, 2},
-      {nullptr, 0, 1},  {"x", 0, 1},    {nullptr, 1000, 256},
+      {nullptr, 0, 1},  {"x", 0, 1},    {nullptr, 3, 3},  {nullptr, 64, 4},  {"64", 64, 64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sweepThreadCount(c.setting, c.hardware), c.threads)
