@@ -8,64 +8,39 @@
 // fractions of the reference's, two threads against one, and the peak
 // resident memory of each.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+
 namespace {
 
-constexpr const char* largeSweep = "300\n3000\n2700\n1e7\n1e11\n-1\nF\n4.5\n";
+using emission::e2e::ProgramRun;
 
-struct ChildRun {
+const std::string largeSweep =
+    emission::e2e::parameterFile("300", "3000", "2700", "1e7", "1e11", "-1", "F", "4.5");
+
+struct TimedRun {
   double seconds;
   long peakResidentKiB;
 };
 
-// The environment of this process with EMISSION_TF_THREADS set to threads
-// (left out when threads is empty).
-std::vector<std::string> environmentWithThreads(const std::string& threads) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::string(*entry).rfind("EMISSION_TF_THREADS=", 0) != 0) entries.emplace_back(*entry);
-  }
-  if (!threads.empty()) entries.push_back("EMISSION_TF_THREADS=" + threads);
-  return entries;
-}
-
-// Runs program in directory, all three standard streams on /dev/null (the
-// final pause sees the end of input and goes on).
-ChildRun runProgramIn(const std::string& directory, const std::string& program, const std::string& threads) {
-  std::vector<std::string> entries = environmentWithThreads(threads);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+// Runs program in directory with EMISSION_TF_THREADS set to threads (left
+// alone when empty) and an empty standard input: the final pause sees the
+// end of input and goes on.
+TimedRun timedRun(const std::string& directory, const std::string& program, const std::string& threads) {
+  emission::e2e::EnvironmentSettings environment;
+  if (!threads.empty()) environment.emplace_back("EMISSION_TF_THREADS", threads);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::chdir(directory.c_str()) != 0) ::_exit(250);
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execve(program.c_str(), argv, envp.data());
-    ::_exit(251);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
+  const ProgramRun run = emission::e2e::runProgram(directory, "", false, program, environment);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(program + " failed");
-  return {seconds, usage.ru_maxrss};
+  if (run.exitStatus != 0) throw std::runtime_error(program + " failed");
+  return {seconds, run.peakResidentKiB};
 }
 
 double median(std::vector<double> values) {
@@ -77,7 +52,7 @@ double median(std::vector<double> values) {
 struct Contender {
   const char* name;
   const char* program;
-  const char* threads;  // "": the program's default (the reference runs on one thread)
+  const char* threads;  // "": not set (the reference runs on one thread whatever it says)
 };
 
 const Contender contenders[] = {
@@ -88,20 +63,17 @@ const Contender contenders[] = {
 };
 
 void BM_LargeSweepEndToEnd(benchmark::State& state) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("emission_program_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(directory);
-  std::ofstream(directory / "input_emission_TF.dat") << largeSweep;
+  const emission::e2e::TemporaryDirectory directory;
+  emission::e2e::writeFile(directory.file("input_emission_TF.dat"), largeSweep);
   std::map<std::string, std::vector<double>> seconds;
   std::map<std::string, long> peakKiB;
   for (auto _ : state) {
     for (const Contender& c : contenders) {
-      const ChildRun run = runProgramIn(directory.string(), c.program, c.threads);
+      const TimedRun run = timedRun(directory.path(), c.program, c.threads);
       seconds[c.name].push_back(run.seconds);
       peakKiB[c.name] = std::max(peakKiB[c.name], run.peakResidentKiB);
     }
   }
-  std::filesystem::remove_all(directory);
   const double reference = median(seconds["reference"]);
   for (const Contender& c : contenders) {
     const double m = median(seconds[c.name]);
