@@ -64,6 +64,8 @@ TEST(SweepEvaluationTest, EveryEvaluationAndThreadCountDeliversTheSameOutcomesIn
       // like any outcome.
       {"failures in the middle", gridOf(-3000, 3000, 4, 2, 32, 4, 4.5), 4.5},
       {"one temperature, many fields", gridOf(700, 700, 0, 1e7, 1e11, -1, 4.5), 4.5},
+      // Fields of more points than a chunk holds: each is cut into several.
+      {"many temperatures, few fields", gridOf(300, 3000, 1300, 1e9, 1e10, 1, 4.5), 4.5},
       {"no field", gridOf(300, 300, 0, 0, 1e9, -1, 4.5), 4.5},
   };
   const SweepOptions variants[] = {
