@@ -123,13 +123,12 @@ class ParallelSweep {
   ParallelSweep(const SweepGrid& grid, double Af, const SweepOptions& options)
       : grid_(grid),
         Af_(Af),
-        evaluation_(options.evaluation),
-        threads_(options.threads),
+        options_(options),
         perField_(std::int64_t{grid.NstepsTw} + 1),
         total_(gridPointCount(grid)),
         layout_(perField_, total_) {
     for (Chunk& chunk : chunks_) chunk.results = std::make_unique<PointResult[]>(layout_.maxPoints());
-    workers_.reserve(static_cast<std::size_t>(threads_ - 1));
+    workers_.reserve(static_cast<std::size_t>(options_.threads - 1));
   }
   ~ParallelSweep() { callOffAndJoin(); }
   ParallelSweep(const ParallelSweep&) = delete;
@@ -146,12 +145,14 @@ class ParallelSweep {
   bool evaluate(const Claim& claim);
   bool awaitOutcome(const PointResult& result);
   JmgOutcome evaluateHere(const Chunk& chunk, std::int64_t p);
+  std::shared_ptr<const FieldEvaluator> makeField(double Ew) const {
+    return std::make_shared<const FieldEvaluator>(Ew, Af_, options_.evaluation);
+  }
   void callOffAndJoin();
 
   const SweepGrid& grid_;
   const double Af_;
-  const JmgEvaluation evaluation_;
-  const int threads_;
+  const SweepOptions options_;
   const std::int64_t perField_;
   const std::int64_t total_;
   const ChunkLayout layout_;
@@ -221,7 +222,7 @@ void ParallelSweep::openNextChunk() {
       lastOpenedField_.reset();
       // Refused memory, the field's points are left for the calling thread.
       try {
-        lastOpenedField_ = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
+        lastOpenedField_ = makeField(chunk.Ew[f]);
       } catch (const std::bad_alloc&) {
       }
       lastOpenedFieldIndex_ = i;
@@ -240,7 +241,7 @@ void ParallelSweep::openNextChunk() {
 void ParallelSweep::startWorkers() {
   // A worker the system refuses is not needed for the result: the threads
   // that run take its points. No more threads than points.
-  const std::int64_t threads = std::min<std::int64_t>(threads_, total_);
+  const std::int64_t threads = std::min<std::int64_t>(options_.threads, total_);
   for (std::int64_t t = 1; t < threads; ++t) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -274,7 +275,7 @@ std::optional<Claim> ParallelSweep::claim(std::int64_t openEnd) {
   while (first < openEnd) {
     // openEnd is a chunk's end: the claim stays within one chunk.
     const std::int64_t left = layout_.endOf(first) - first;
-    const std::int64_t points = std::clamp<std::int64_t>(left / (2 * threads_), 1, maxClaimPoints);
+    const std::int64_t points = std::clamp<std::int64_t>(left / (2 * options_.threads), 1, maxClaimPoints);
     if (next_.compare_exchange_weak(first, first + points, std::memory_order_relaxed)) {
       return Claim{first, first + points};
     }
@@ -341,7 +342,7 @@ JmgOutcome ParallelSweep::evaluateHere(const Chunk& chunk, std::int64_t p) {
     if (ownFieldIndex_ != fieldIndex) {
       ownField_.reset();
       ownFieldIndex_ = -1;
-      ownField_ = std::make_shared<const FieldEvaluator>(chunk.Ew[f], Af_, evaluation_);
+      ownField_ = makeField(chunk.Ew[f]);
       ownFieldIndex_ = fieldIndex;
     }
     field = ownField_.get();

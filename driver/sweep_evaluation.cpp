@@ -10,13 +10,13 @@ namespace emission {
 namespace {
 
 // The points from first on, one after the other on the calling thread.
-void evaluateSweepInOrder(const SweepGrid& grid, double Af, JmgEvaluation evaluation, std::int64_t first,
+void evaluateSweepInOrder(const SweepGrid& grid, double Af, const SweepOptions& options, std::int64_t first,
                           const OutcomeSink& sink) {
   // 64-bit counters: a count of 2147483647 must not overflow the loop.
   const std::int64_t perField = std::int64_t{grid.NstepsTw} + 1;
   for (std::int64_t i = first / perField; i <= grid.fieldCount; ++i) {
     const auto fieldIndex = static_cast<std::int32_t>(i);
-    const FieldEvaluator field(fieldAt(grid, fieldIndex), Af, evaluation);
+    const FieldEvaluator field(fieldAt(grid, fieldIndex), Af, options.evaluation);
     for (std::int64_t j = i == first / perField ? first % perField : 0; j <= grid.NstepsTw; ++j) {
       const auto temperatureIndex = static_cast<std::int32_t>(j);
       const double Tw = temperatureAt(grid, temperatureIndex);
@@ -42,7 +42,7 @@ void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options
     // still have enough.
     first = *rest;
   }
-  evaluateSweepInOrder(grid, Af, options.evaluation, first, sink);
+  evaluateSweepInOrder(grid, Af, options, first, sink);
 }
 
 }  // namespace emission
