@@ -22,8 +22,7 @@ namespace {
 
 using emission::e2e::ProgramRun;
 
-const std::string largeSweep =
-    emission::e2e::parameterFile("300", "3000", "2700", "1e7", "1e11", "-1", "F", "4.5");
+const std::string largeSweep = emission::e2e::parameterFile("300", "3000", "2700", "1e7", "1e11", "-1", "F", "4.5");
 
 struct TimedRun {
   double seconds;

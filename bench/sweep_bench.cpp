@@ -10,19 +10,19 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/comparison.h"
-#include "ground/fp_mode.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
+#include "ground/fp_mode.h"
 #include "output/result_table.h"
 
 namespace {
@@ -42,7 +42,7 @@ emission::RunParameters parametersOf(double Twlo, double Twhi, std::int32_t Nste
 
 // Ten field values per decade throughout.
 const Sweep sweeps[] = {
-    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},   // 10 x 21 points
+    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},    // 10 x 21 points
     {"large", parametersOf(300, 3000, 2700, 1e7, 1e11, -1, false)},  // 2701 x 41 points
     {"cold", parametersOf(50, 300, 250, 1e8, 1e10, -1, false)},      // 251 x 21 points
 };
@@ -58,22 +58,22 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   const emission::SweepGrid grid = emission::makeSweepGrid(params);
   const bool compare = emission::isSet(params.Compare);
   Totals totals;
-  emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
-                          [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
-                            const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
-                            std::string record;
-                            if (compare) {
-                              const emission::ComparisonRow row =
-                                  emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
-                              record = emission::tableRowRecord(TwRounded, row.columns());
-                            } else {
-                              record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
-                            }
-                            totals.rowBytes += record.size();
-                            totals.evaluations += outcome.evaluations;
-                            ++totals.points;
-                            return true;
-                          });
+  emission::evaluateSweep(
+      grid, params.Af, emission::SweepOptions{evaluation, threads},
+      [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
+        const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
+        std::string record;
+        if (compare) {
+          const emission::ComparisonRow row = emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
+          record = emission::tableRowRecord(TwRounded, row.columns());
+        } else {
+          record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
+        }
+        totals.rowBytes += record.size();
+        totals.evaluations += outcome.evaluations;
+        ++totals.points;
+        return true;
+      });
   return totals;
 }
 

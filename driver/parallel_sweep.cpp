@@ -193,7 +193,8 @@ std::optional<std::int64_t> ParallelSweep::run(const OutcomeSink& sink) {
     }
     const auto fieldIndex = static_cast<std::int32_t>(p / perField_);
     const auto temperatureIndex = static_cast<std::int32_t>(p % perField_);
-    const GridPoint where{fieldIndex, temperatureIndex, chunk.Ew[static_cast<std::size_t>(fieldIndex - chunk.firstField)],
+    const GridPoint where{fieldIndex, temperatureIndex,
+                          chunk.Ew[static_cast<std::size_t>(fieldIndex - chunk.firstField)],
                           temperatureAt(grid_, temperatureIndex)};
     if (!sink(where, outcome)) return std::nullopt;
     if (p + 1 == chunk.end) openNextChunk();
@@ -324,8 +325,8 @@ bool ParallelSweep::awaitOutcome(const PointResult& result) {
       const auto patience =
           timePerPoint_ == Clock::duration::zero()
               ? Clock::duration(patienceBeforeAnyPoint)
-              : std::max<Clock::duration>(minPatience, std::chrono::duration_cast<Clock::duration>(
-                                                           patienceInPoints * timePerPoint_));
+              : std::max<Clock::duration>(
+                    minPatience, std::chrono::duration_cast<Clock::duration>(patienceInPoints * timePerPoint_));
       overtakeAt = now + patience;
     } else if (now >= overtakeAt) {
       return false;

@@ -11,10 +11,14 @@ namespace emission {
 // evaluateSweep on up to options.threads threads (at least 2). The points,
 // in row order, are cut into chunks; two chunks are open for evaluation at
 // a time. All threads, the calling one included, take points of the open
-// chunks in order; once a chunk is complete the calling thread hands its
-// outcomes to sink in row order while the others evaluate the next chunk.
-// The workers set flush-to-zero mode for themselves (the calling thread is
-// expected to be in it), write nothing and never end the process.
+// chunks in order. The calling thread hands the outcomes to sink in row
+// order, each as soon as it is known, and evaluates points of its own when
+// the next outcome is not; a point whose thread is held up for several
+// times a point's cost it evaluates itself (the same doubles), so that no
+// other thread holds up the rows. A chunk closes when its rows are handed
+// over, and the next one opens. The workers set flush-to-zero mode for
+// themselves (the calling thread is expected to be in it), write nothing
+// and never end the process.
 //
 // A worker the system refuses, or one refused memory for its tables, leaves
 // its points to the others. Returns nothing when every point was delivered

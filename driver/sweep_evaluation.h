@@ -28,7 +28,7 @@ using OutcomeSink = std::function<bool(const GridPoint& point, const JmgOutcome&
 // calling thread and strictly in row order. With one thread the points are
 // evaluated one after the other on the calling thread, each delivered at
 // once; with more, worker threads evaluate points beside the calling thread,
-// which delivers them chunk by chunk as each chunk completes. The workers
+// which delivers each outcome once it and all before it are known. The workers
 // run in flush-to-zero mode, as the run does; called from a thread in that
 // mode, every thread count gives the outcomes of the point-by-point
 // evaluation. A failed integration is delivered like any outcome; nothing

@@ -83,8 +83,7 @@ Sweep sweepRefusing(const SweepGrid& grid, int threads, bool callingThreadToo, s
     try {
       evaluateSweep(grid, 4.5, SweepOptions{JmgEvaluation::tabulated, threads},
                     [&](const GridPoint& p, const JmgOutcome& o) {
-                      for (int ms = 0; awaitRefusal && sweep.delivered.empty() && r.refused == 0 && ms < 60000;
-                           ++ms) {
+                      for (int ms = 0; awaitRefusal && sweep.delivered.empty() && r.refused == 0 && ms < 60000; ++ms) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                       }
                       sweep.delivered.push_back({p, o});
