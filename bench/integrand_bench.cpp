@@ -1,6 +1,6 @@
 // What one integrand evaluation costs, against one exp plus one log on the
-// same machine, and what the whole program costs end to end against the
-// straightforward reference build.
+// same machine (the whole program against the reference build is timed by
+// bench_program).
 //
 // ExpPlusLog: the supply term's direct form ln(exp(a) + 1), the pair of
 // elementary functions a straightforward evaluation calls at least once.
@@ -8,20 +8,9 @@
 // sweep, for func (the reference form, one call per abscissa) and for the
 // tabulated integrand (a stage at a time; the field's transmission table is
 // filled before timing, as a sweep shares it across temperatures).
-// EndToEnd: the program on one thread and the reference build, each run as
-// a process on the large sweep (300-3000 K in 2700 steps by 1e7-1e11 V/m at
-// ten per decade, 4.5 eV) with every row written; wall time and the
-// processes' CPU time (user + system), and their ratios to the reference's
-// of the same run. On a loaded machine the CPU time is the steadier figure.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,63 +107,5 @@ void BM_IntegrandTabulated(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegrandTabulated)->Unit(benchmark::kMillisecond);
 
-#if defined(EMISSION_TF_BINARY) && defined(EMISSION_TF_REFERENCE_BINARY)
-
-double childCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Costs {
-  double wall = 0;
-  double cpu = 0;
-};
-
-// The reference's costs in this run, for the ratios.
-Costs& referenceCosts() {
-  static Costs costs;
-  return costs;
-}
-
-void BM_EndToEndLargeSweep(benchmark::State& state, const char* binary, const char* environment) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("emission_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "input_emission_TF.dat") << "300\n3000\n2700\n1e7\n1e11\n-1\nF\n4.5\n";
-  const std::string command = "cd '" + dir.string() + "' && " + environment + " '" + binary +
-                              "' < /dev/null > /dev/null 2>&1";
-  Costs fastest{1e300, 1e300};
-  for (auto _ : state) {
-    const double cpuBefore = childCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("the program failed");
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = childCpuSeconds() - cpuBefore;
-    fastest.wall = std::min(fastest.wall, wall);
-    fastest.cpu = std::min(fastest.cpu, cpu);
-    state.SetIterationTime(wall);
-  }
-  std::filesystem::remove_all(dir);
-  state.counters["fastest_wall_s"] = fastest.wall;
-  state.counters["fastest_cpu_s"] = fastest.cpu;
-  if (std::string(binary) == EMISSION_TF_REFERENCE_BINARY) {
-    referenceCosts() = fastest;
-  } else if (referenceCosts().wall > 0) {
-    state.counters["wall_ratio"] = fastest.wall / referenceCosts().wall;
-    state.counters["cpu_ratio"] = fastest.cpu / referenceCosts().cpu;
-  }
-}
-BENCHMARK_CAPTURE(BM_EndToEndLargeSweep, reference, EMISSION_TF_REFERENCE_BINARY, "")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EndToEndLargeSweep, program_threads_1, EMISSION_TF_BINARY, "EMISSION_TF_THREADS=1")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-#endif
 
 }  // namespace

@@ -1,26 +1,28 @@
 // Whole sweeps: the straightforward evaluation point by point on one
-// thread (the reference), and the tabulated one on one thread and on two.
-// Each run evaluates jMG at every grid point and forms every row's record
-// as the program does (comparison columns included where they are asked
-// for), only without writing the file. Reported per sweep: the seconds of
-// its fastest iteration, integrand evaluations, nanoseconds per evaluation,
-// the speed-up over the reference of the same run, and the peak memory of
-// the process so far.
+// thread (the reference), and the tabulated one on one thread and on two,
+// taking turns. Each run evaluates jMG at every grid point and forms every
+// row's record as the program does (comparison columns included where they
+// are asked for), only without writing the file. Reported per sweep and
+// thread count: the seconds of the fastest run, nanoseconds per integrand
+// evaluation, the speed-up over the reference of the same run; two threads
+// against one; integrand evaluations, and the peak memory of the process so
+// far.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "driver/comparison.h"
-#include "ground/fp_mode.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
+#include "ground/fp_mode.h"
 #include "output/result_table.h"
 
 namespace {
@@ -40,7 +42,7 @@ emission::RunParameters parametersOf(double Twlo, double Twhi, std::int32_t Nste
 
 // Ten field values per decade throughout.
 const Sweep sweeps[] = {
-    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},   // 10 x 21 points
+    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},    // 10 x 21 points
     {"large", parametersOf(300, 3000, 2700, 1e7, 1e11, -1, false)},  // 2701 x 41 points
     {"cold", parametersOf(50, 300, 250, 1e8, 1e10, -1, false)},      // 251 x 21 points
 };
@@ -56,22 +58,22 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   const emission::SweepGrid grid = emission::makeSweepGrid(params);
   const bool compare = emission::isSet(params.Compare);
   Totals totals;
-  emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
-                          [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
-                            const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
-                            std::string record;
-                            if (compare) {
-                              const emission::ComparisonRow row =
-                                  emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
-                              record = emission::tableRowRecord(TwRounded, row.columns());
-                            } else {
-                              record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
-                            }
-                            totals.rowBytes += record.size();
-                            totals.evaluations += outcome.evaluations;
-                            ++totals.points;
-                            return true;
-                          });
+  emission::evaluateSweep(
+      grid, params.Af, emission::SweepOptions{evaluation, threads},
+      [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
+        const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
+        std::string record;
+        if (compare) {
+          const emission::ComparisonRow row = emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
+          record = emission::tableRowRecord(TwRounded, row.columns());
+        } else {
+          record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
+        }
+        totals.rowBytes += record.size();
+        totals.evaluations += outcome.evaluations;
+        ++totals.points;
+        return true;
+      });
   return totals;
 }
 
@@ -87,53 +89,61 @@ double peakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluation, int threads) {
+// One sweep, on each of the thread counts in turn in every iteration, so
+// that a change in the machine's load strikes them alike.
+void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluation, std::vector<int> threadCounts) {
   // The program computes with subnormals flushed to zero (workers set it
   // for themselves).
   emission::setFlushToZeroMode();
   Totals totals;
   // The machine's speed drifts from one moment to the next; the fastest
   // sweep of each variant is the one least disturbed, so the ratios use it.
-  double fastestSeconds = std::numeric_limits<double>::infinity();
+  std::map<int, double> fastestSeconds;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    totals = runSweepOnce(sweep.params, evaluation, threads);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fastestSeconds = std::min(fastestSeconds, seconds);
-    benchmark::DoNotOptimize(totals.rowBytes);
+    for (const int threads : threadCounts) {
+      const auto start = std::chrono::steady_clock::now();
+      totals = runSweepOnce(sweep.params, evaluation, threads);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto [fastest, first] = fastestSeconds.try_emplace(threads, seconds);
+      if (!first) fastest->second = std::min(fastest->second, seconds);
+      benchmark::DoNotOptimize(totals.rowBytes);
+    }
   }
-  const double nanosecondsPerEvaluation = fastestSeconds * 1e9 / static_cast<double>(totals.evaluations);
   state.counters["points"] = static_cast<double>(totals.points);
   state.counters["evaluations"] = static_cast<double>(totals.evaluations);
-  state.counters["fastest_s_per_sweep"] = fastestSeconds;
-  state.counters["ns_per_eval"] = nanosecondsPerEvaluation;
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   std::map<std::string, double>& reference = referenceNanosecondsPerEvaluation();
-  if (evaluation == JmgEvaluation::straightforward) {
-    reference[sweep.name] = nanosecondsPerEvaluation;
-  } else if (reference.count(sweep.name) != 0) {
-    state.counters["speedup"] = reference[sweep.name] / nanosecondsPerEvaluation;
+  for (const auto& [threads, seconds] : fastestSeconds) {
+    const std::string variant = "_threads" + std::to_string(threads);
+    const double nanosecondsPerEvaluation = seconds * 1e9 / static_cast<double>(totals.evaluations);
+    state.counters["fastest_s" + variant] = seconds;
+    state.counters["ns_per_eval" + variant] = nanosecondsPerEvaluation;
+    if (evaluation == JmgEvaluation::straightforward) {
+      reference[sweep.name] = nanosecondsPerEvaluation;
+    } else if (reference.count(sweep.name) != 0) {
+      state.counters["speedup" + variant] = reference[sweep.name] / nanosecondsPerEvaluation;
+    }
+  }
+  if (fastestSeconds.count(1) != 0 && fastestSeconds.count(2) != 0) {
+    state.counters["threads2_vs_threads1"] = fastestSeconds[1] / fastestSeconds[2];
   }
 }
 
-// The reference of a sweep runs before its tabulated variants, so that their
-// speed-up is measured in the same run. The large sweeps run three times
-// each: the reference alone takes more than half a second.
+// The reference of a sweep runs before the tabulated evaluation, so that
+// its speed-up is measured in the same run. The large sweep runs a few
+// times: the reference alone takes more than half a second.
 int registerSweeps() {
   for (const Sweep& sweep : sweeps) {
     const std::string name = std::string("Sweep/") + sweep.name;
     const bool large = std::string(sweep.name) == "large";
-    auto* reference = benchmark::RegisterBenchmark((name + "/straightforward/threads:1").c_str(), BM_Sweep, sweep,
-                                                   JmgEvaluation::straightforward, 1);
+    auto* reference = benchmark::RegisterBenchmark((name + "/straightforward").c_str(), BM_Sweep, sweep,
+                                                   JmgEvaluation::straightforward, std::vector<int>{1});
     reference->Unit(benchmark::kMillisecond)->UseRealTime();
     if (large) reference->Iterations(3);
-    for (const int threads : {1, 2}) {
-      auto* tabulated =
-          benchmark::RegisterBenchmark((name + "/tabulated/threads:" + std::to_string(threads)).c_str(), BM_Sweep,
-                                       sweep, JmgEvaluation::tabulated, threads);
-      tabulated->Unit(benchmark::kMillisecond)->UseRealTime();
-      if (large) tabulated->Iterations(3);
-    }
+    auto* tabulated = benchmark::RegisterBenchmark((name + "/tabulated/threads1,2").c_str(), BM_Sweep, sweep,
+                                                   JmgEvaluation::tabulated, std::vector<int>{1, 2});
+    tabulated->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (large) tabulated->Iterations(7);
   }
   return 0;
 }

@@ -1,18 +1,35 @@
 #include "driver/sweep.h"
 
 #include <array>
+#include <cerrno>
+#include <new>
 
 #include "driver/comparison.h"
 #include "driver/integration_failure.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
 #include "driver/sweep_progress.h"
+#include "ground/console.h"
 #include "integration/romberg.h"
 #include "output/result_table.h"
 
 namespace emission {
 
-void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options) {
+namespace {
+
+// The run-time error report of a sweep that cannot go on for want of
+// memory, not even with the calling thread alone.
+constexpr int insufficientMemoryErrorNumber = 41;
+
+[[noreturn]] void reportInsufficientMemory() {
+  reportFileError(insufficientMemoryErrorNumber, "insufficient virtual memory", ENOMEM);
+}
+
+}  // namespace
+
+// Memory refused on every thread ends the run with the error report; any
+// row written before stays in the table.
+void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options) try {
   const SweepGrid grid = makeSweepGrid(params);
   ResultTable table = openResultTable(std::move(parameterFile));
   writeTableHeader(table, params.Af);
@@ -32,6 +49,8 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
     return true;
   });
   closeResultTable(std::move(table));
+} catch (const std::bad_alloc&) {
+  reportInsufficientMemory();
 }
 
 }  // namespace emission

@@ -9,7 +9,7 @@
 namespace emission {
 
 int sweepThreadCount(const char* setting, unsigned hardwareThreads) {
-  const int fallback = hardwareThreads == 0 ? 1 : static_cast<int>(std::min(hardwareThreads, unsigned{maxSweepThreads}));
+  const int fallback = static_cast<int>(std::clamp(hardwareThreads, 1u, unsigned{maxDefaultSweepThreads}));
   if (setting == nullptr) return fallback;
   const std::string_view text(setting);
   int threads = 0;

@@ -25,9 +25,16 @@ struct SweepOptions {
 inline constexpr std::string_view sweepThreadsVariable = "EMISSION_TF_THREADS";
 inline constexpr int maxSweepThreads = 256;
 
+// The default is at most this many threads. The calling thread writes every
+// row itself, one write per record, which takes about as long as
+// evaluating a typical point: beyond a few threads the writes bound the
+// sweep, and more threads only add wake-ups.
+inline constexpr int maxDefaultSweepThreads = 4;
+
 // The number of threads for a setting of EMISSION_TF_THREADS (null when it
 // is not set): a whole decimal number from 1 to 256, blanks neither before
-// nor after, else hardwareThreads (at least 1).
+// nor after, else hardwareThreads, at least 1 and at most
+// maxDefaultSweepThreads.
 int sweepThreadCount(const char* setting, unsigned hardwareThreads);
 
 // The environment variable that turns the confirmation of converged Romberg
@@ -39,8 +46,9 @@ inline constexpr std::string_view confirmationVariable = "EMISSION_TF_CONFIRM";
 ConvergenceCheck convergenceCheck(const char* setting);
 
 // The program's options: the tabulated evaluation on the number of threads
-// that EMISSION_TF_THREADS sets, by default on every hardware thread, with
-// the convergence check that EMISSION_TF_CONFIRM sets.
+// that EMISSION_TF_THREADS sets, by default on the hardware threads up to
+// maxDefaultSweepThreads, with the convergence check that EMISSION_TF_CONFIRM
+// sets.
 SweepOptions programSweepOptions();
 
 }  // namespace emission

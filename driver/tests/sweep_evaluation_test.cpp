@@ -64,6 +64,8 @@ TEST(SweepEvaluationTest, EveryEvaluationAndThreadCountDeliversTheSameOutcomesIn
       // like any outcome.
       {"failures in the middle", gridOf(-3000, 3000, 4, 2, 32, 4, 4.5), 4.5},
       {"one temperature, many fields", gridOf(700, 700, 0, 1e7, 1e11, -1, 4.5), 4.5},
+      // Fields of more points than a chunk holds: each is cut into several.
+      {"many temperatures, few fields", gridOf(300, 3000, 1300, 1e9, 1e10, 1, 4.5), 4.5},
       {"no field", gridOf(300, 300, 0, 0, 1e9, -1, 4.5), 4.5},
   };
   const SweepOptions variants[] = {
@@ -123,7 +125,7 @@ TEST(SweepOptionsTest, ThreadCountFromTheSetting) {
       {nullptr, 2, 2},  {"1", 2, 1},    {"2", 2, 2},     {"7", 2, 7},    {"256", 2, 256},
       {"257", 2, 2},    {"0", 2, 2},    {"-1", 2, 2},    {"", 2, 2},     {" 2", 2, 2},
       {"2 ", 2, 2},     {"2x", 2, 2},   {"two", 2, 2},   {"+2", 2, 2},   {"99999999999", 2, 2},
-      {nullptr, 0, 1},  {"x", 0, 1},    {nullptr, 1000, 256},
+      {nullptr, 0, 1},  {"x", 0, 1},    {nullptr, 3, 3},  {nullptr, 64, 4},  {"64", 64, 64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sweepThreadCount(c.setting, c.hardware), c.threads)

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,8 +91,10 @@ ProgramRun runProgram(const std::string& directory, const std::string& input, bo
     ::_exit(251);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   ProgramRun run;
+  run.peakResidentKiB = usage.ru_maxrss;
   run.out = readFile(outPath);
   run.err = combineStreams ? std::string() : readFile(errPath);
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
