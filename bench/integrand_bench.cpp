@@ -34,9 +34,8 @@ void BM_ExpPlusLog(benchmark::State& state) {
     for (const double a : levels) total += std::log(std::exp(a) + 1);
     benchmark::DoNotOptimize(total);
   }
-  state.counters["ns_per_exp_log"] =
-      benchmark::Counter(static_cast<double>(levels.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+  state.counters["ns_per_exp_log"] = benchmark::Counter(
+      static_cast<double>(levels.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ExpPlusLog);
 
@@ -49,7 +48,7 @@ constexpr int firstStage = 2;
 constexpr int lastStage = 14;
 
 const std::vector<Point>& points() {
-  static const std::vector<Point> all = {{300, 1e7},  {300, 1e9},  {300, 1e10},  {1000, 1e8},  {1000, 3e9},
+  static const std::vector<Point> all = {{300, 1e7},  {300, 1e9},  {300, 1e10},  {1000, 1e8}, {1000, 3e9},
                                          {2000, 1e7}, {2000, 1e9}, {2000, 1e11}, {3000, 1e8}, {3000, 1e10}};
   return all;
 }
@@ -62,8 +61,8 @@ std::int64_t valuesPerPass() {
 
 void reportPerValue(benchmark::State& state) {
   state.counters["ns_per_eval"] =
-      benchmark::Counter(static_cast<double>(valuesPerPass()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(valuesPerPass()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_IntegrandFunc(benchmark::State& state) {
@@ -106,6 +105,5 @@ void BM_IntegrandTabulated(benchmark::State& state) {
   reportPerValue(state);
 }
 BENCHMARK(BM_IntegrandTabulated)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace

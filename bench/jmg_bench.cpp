@@ -10,8 +10,8 @@
 // confirmation in evaluations and time.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "driver/sweep_evaluation.h"

@@ -7,11 +7,8 @@
 namespace emission {
 
 void writeEmissionWarning(double Ew) {
-  consoleWrite({"Warning from subroutine Emission: the ",
-                "Schottky correction for Ew=",
-                Ew,
-                " exceeds the work function. ",
-                "The Richardson-Schottky and Fowler-Nordheim formulas are ",
+  consoleWrite({"Warning from subroutine Emission: the ", "Schottky correction for Ew=", Ew,
+                " exceeds the work function. ", "The Richardson-Schottky and Fowler-Nordheim formulas are ",
                 "surely invalid. Note that evaluation of jRS for Tw=300K and ",
                 "Ew >~3.1E11 V/m may result in overflow."});
 }
@@ -35,8 +32,7 @@ ComparisonRow comparisonRow(double Ew, double Tw, double jMG, double Af) {
   return {{Ew, jMG, Del_Af, jH / jMG}, 4};
 }
 
-void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG,
-                             double Af) {
+void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG, double Af) {
   const ComparisonRow row = comparisonRow(Ew, Tw, jMG, Af);
   writeTableRow(table, TwRounded, row.columns());
 }

@@ -36,7 +36,6 @@ void writeEmissionWarning(double Ew);
 ClassicalCurrents Emission(double Ew, double Tw, double Af);
 
 // comparisonRow, written as the point's eight- or five-column row.
-void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG,
-                             double Af);
+void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG, double Af);
 
 }  // namespace emission

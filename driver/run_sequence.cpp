@@ -3,13 +3,13 @@
 #include <cmath>
 #include <optional>
 
+#include "driver/command_line.h"
+#include "driver/schottky.h"
+#include "driver/sweep.h"
 #include "ground/console.h"
 #include "ground/fp_mode.h"
 #include "ground/interrupts.h"
 #include "ground/standard_streams.h"
-#include "driver/command_line.h"
-#include "driver/schottky.h"
-#include "driver/sweep.h"
 #include "input/parameter_file.h"
 #include "physics/physical_constants.h"
 
@@ -48,8 +48,7 @@ void warnAboutRunParameters(const RunParameters& params) {
     pauseToContinue();
   }
   const bool lowestFieldExceeds = params.Af <= Del_Af_eV(params.Ewlo);
-  const bool highestFieldExceeds = params.Af <= Del_Af_eV(params.Ewhi) &&
-                                   params.NstepsEw != 0 && isSet(params.Compare);
+  const bool highestFieldExceeds = params.Af <= Del_Af_eV(params.Ewhi) && params.NstepsEw != 0 && isSet(params.Compare);
   if (lowestFieldExceeds || highestFieldExceeds) {
     consoleWrite({"Warning: the Schottky correction for some or all ",
                   "values of Ew you specified exceeds the work function. ",

@@ -1,8 +1,8 @@
 // The sweep over the grid: one row of the result table per grid point.
 #pragma once
 
-#include "ground/file_connection.h"
 #include "driver/sweep_options.h"
+#include "ground/file_connection.h"
 #include "input/run_parameters.h"
 
 namespace emission {

@@ -19,15 +19,14 @@ constexpr double halfKelvin = 0.5;
 std::int32_t automaticFieldCount(double Ewlo, double Ewhi) {
   const double x = std::log10(Ewhi / Ewlo) * tenthsPerDecade;
   std::int32_t n = truncatedToInt32(x);
-  if (x - static_cast<double>(n) > std::numeric_limits<double>::min() && n < std::numeric_limits<std::int32_t>::max()) ++n;
+  if (x - static_cast<double>(n) > std::numeric_limits<double>::min() && n < std::numeric_limits<std::int32_t>::max())
+    ++n;
   return n;
 }
 
 }  // namespace
 
-std::int32_t roundedTemperature(double Tw) {
-  return truncatedToInt32(Tw < 0.0 ? Tw - halfKelvin : Tw + halfKelvin);
-}
+std::int32_t roundedTemperature(double Tw) { return truncatedToInt32(Tw < 0.0 ? Tw - halfKelvin : Tw + halfKelvin); }
 
 SweepGrid makeSweepGrid(const RunParameters& params) {
   SweepGrid grid;
@@ -49,9 +48,7 @@ SweepGrid makeSweepGrid(const RunParameters& params) {
   return grid;
 }
 
-double temperatureAt(const SweepGrid& grid, std::int32_t j) {
-  return static_cast<double>(j) * grid.Tstep + grid.Twlo;
-}
+double temperatureAt(const SweepGrid& grid, std::int32_t j) { return static_cast<double>(j) * grid.Tstep + grid.Twlo; }
 
 double fieldAt(const SweepGrid& grid, std::int32_t i) {
   return grid.Ewlo * extendedPower(grid.Eratio, static_cast<std::uint32_t>(i));

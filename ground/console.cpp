@@ -149,9 +149,7 @@ void writeConsoleText(ConsoleStream stream, std::string_view text) {
   writeConsole(stream == ConsoleStream::output ? STDOUT_FILENO : STDERR_FILENO, text);
 }
 
-void consoleWrite(const std::vector<ConsoleItem>& items) {
-  writeConsole(STDOUT_FILENO, layoutConsoleStatement(items));
-}
+void consoleWrite(const std::vector<ConsoleItem>& items) { writeConsole(STDOUT_FILENO, layoutConsoleStatement(items)); }
 
 void pauseRun(std::string_view prompt) {
   std::string promptLine(prompt);
@@ -177,8 +175,7 @@ void stopRun(std::string_view message) {
   ::_exit(stopExitStatus);
 }
 
-void reportFileError(int errorNumber, std::string_view messageText,
-                     std::optional<int> systemError) {
+void reportFileError(int errorNumber, std::string_view messageText, std::optional<int> systemError) {
   std::string report;
   if (systemError) {
     report += "emrun: ";

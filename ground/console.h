@@ -50,8 +50,7 @@ inline constexpr int stopExitStatus = 1;
 // Ends the run after a failed file operation: the operating system's text
 // for systemError (when given), then "emrun: severe (N): <messageText>", then
 // exit status N.
-[[noreturn]] void reportFileError(int errorNumber, std::string_view messageText,
-                                  std::optional<int> systemError);
+[[noreturn]] void reportFileError(int errorNumber, std::string_view messageText, std::optional<int> systemError);
 
 // Fills the "%d" (unit number) and "%s" (full path) placeholders of a file
 // error message.

@@ -25,16 +25,16 @@ struct DecimalDigits {
 // binary value) to the given count.
 DecimalDigits roundedDigits(double value, int count) {
   char buffer[64];
-  const auto result = exactDecimal(buffer, buffer + sizeof buffer, std::fabs(value),
-                                   std::chars_format::scientific, count - 1);
+  const auto result =
+      exactDecimal(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, count - 1);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t exponentAt = text.find('e');
   DecimalDigits decimal;
   for (char c : text.substr(0, exponentAt)) {
     if (c != '.') decimal.digits += c;
   }
-  std::from_chars(text.data() + exponentAt + 1 + (text[exponentAt + 1] == '+'),
-                  text.data() + text.size(), decimal.exponent);
+  std::from_chars(text.data() + exponentAt + 1 + (text[exponentAt + 1] == '+'), text.data() + text.size(),
+                  decimal.exponent);
   return decimal;
 }
 

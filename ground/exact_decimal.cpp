@@ -22,8 +22,7 @@ DoubleClass classifyByBits(double value) {
   return DoubleClass::normal;
 }
 
-std::to_chars_result exactDecimal(char* first, char* last, double value,
-                                  std::chars_format format, int precision) {
+std::to_chars_result exactDecimal(char* first, char* last, double value, std::chars_format format, int precision) {
   if (classifyByBits(value) != DoubleClass::subnormal) {
     return std::to_chars(first, last, value, format, precision);
   }

@@ -17,7 +17,6 @@ DoubleClass classifyByBits(double value);
 // std::to_chars with a format and precision: the exact value of the double
 // rounded to nearest, ties to even. Correct also while the program runs with
 // flush-to-zero and denormals-are-zero set.
-std::to_chars_result exactDecimal(char* first, char* last, double value,
-                                  std::chars_format format, int precision);
+std::to_chars_result exactDecimal(char* first, char* last, double value, std::chars_format format, int precision);
 
 }  // namespace emission

@@ -30,9 +30,7 @@ std::string fullPathOf(std::string_view name) {
 }
 
 FileConnection::FileConnection(FileConnection&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      fullPath_(std::move(other.fullPath_)),
-      readOnly_(other.readOnly_) {}
+    : fd_(std::exchange(other.fd_, -1)), fullPath_(std::move(other.fullPath_)), readOnly_(other.readOnly_) {}
 
 FileConnection& FileConnection::operator=(FileConnection&& other) noexcept {
   if (this != &other) {

@@ -42,8 +42,6 @@ std::string_view openErrorPattern(int errorNumber) {
   }
 }
 
-bool refusesWriting(int systemError) {
-  return systemError == EACCES || systemError == EPERM || systemError == EROFS;
-}
+bool refusesWriting(int systemError) { return systemError == EACCES || systemError == EPERM || systemError == EROFS; }
 
 }  // namespace emission

@@ -38,9 +38,7 @@ FlushToZeroScope::FlushToZeroScope() : savedMode_(readMode()) { writeMode(savedM
 
 FlushToZeroScope::~FlushToZeroScope() { writeMode(savedMode_); }
 
-GradualUnderflowScope::GradualUnderflowScope() : savedMode_(readMode()) {
-  writeMode(savedMode_ & ~subnormalModeBits);
-}
+GradualUnderflowScope::GradualUnderflowScope() : savedMode_(readMode()) { writeMode(savedMode_ & ~subnormalModeBits); }
 
 GradualUnderflowScope::~GradualUnderflowScope() { writeMode(savedMode_); }
 

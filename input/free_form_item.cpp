@@ -236,8 +236,8 @@ ItemOutcome readValue(InputCursor& cursor, Place place) {
 
 ItemOutcome readFreeFormItem(InputCursor& cursor) {
   skipBlanksAndLineEnds(cursor);
-  ItemOutcome outcome = cursor.peek() == endOfInput ? ItemOutcome{endOfFileError()}
-                                                    : readValue(cursor, Place::statement);
+  ItemOutcome outcome =
+      cursor.peek() == endOfInput ? ItemOutcome{endOfFileError()} : readValue(cursor, Place::statement);
   // A failed read looks like the end of the data to everything above; it is
   // reported as what it is.
   if (cursor.failure()) return ReadError{ParameterFileError::readFailure, cursor.failure()};

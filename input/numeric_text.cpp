@@ -18,13 +18,11 @@ char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord) {
   return text.size() == lowerWord.size() &&
-         std::equal(text.begin(), text.end(), lowerWord.begin(),
-                    [](char a, char b) { return lowerCase(a) == b; });
+         std::equal(text.begin(), text.end(), lowerWord.begin(), [](char a, char b) { return lowerCase(a) == b; });
 }
 
 bool beginsWithIgnoringCase(std::string_view text, std::string_view lowerWord) {
-  return text.size() >= lowerWord.size() &&
-         equalsIgnoringCase(text.substr(0, lowerWord.size()), lowerWord);
+  return text.size() >= lowerWord.size() && equalsIgnoringCase(text.substr(0, lowerWord.size()), lowerWord);
 }
 
 bool isInfinityOrNanWord(std::string_view text) {
@@ -52,8 +50,7 @@ std::optional<double> infinityOrNanValue(std::string_view text) {
     return negative ? -infinity : infinity;
   }
   // NaN, alone or followed by a parenthesised text closed on its line.
-  if (equalsIgnoringCase(text, "nan") ||
-      (beginsWithIgnoringCase(text, "nan(") && text.back() == ')')) {
+  if (equalsIgnoringCase(text, "nan") || (beginsWithIgnoringCase(text, "nan(") && text.back() == ')')) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     return negative ? -nan : nan;
   }
@@ -107,11 +104,9 @@ std::optional<double> decimalValue(std::string_view text) {
 
   // from_chars rounds exactly to nearest and builds subnormal results from
   // their bits, so the flush-to-zero mode of the run does not touch them.
-  const std::string canonical =
-      (negative ? "-" : "") + significand + "e" + std::to_string(scale);
+  const std::string canonical = (negative ? "-" : "") + significand + "e" + std::to_string(scale);
   double value = 0.0;
-  const auto [end, error] =
-      std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
   if (error == std::errc::result_out_of_range) {
     if (leadingExponent >= 0) return std::nullopt;
     return signedZero(negative);
@@ -148,9 +143,8 @@ std::optional<double> numericTextAsDouble(std::string_view text) {
 
 std::optional<std::int32_t> numericTextAsInteger(std::string_view text) {
   if (text.empty() || isInfinityOrNanWord(text)) return std::nullopt;
-  const bool hasPointOrLetter = std::any_of(text.begin(), text.end(), [](char c) {
-    return c == '.' || isExponentLetter(c);
-  });
+  const bool hasPointOrLetter =
+      std::any_of(text.begin(), text.end(), [](char c) { return c == '.' || isExponentLetter(c); });
   if (!hasPointOrLetter) return plainIntegerValue(text);
   const std::optional<double> value = decimalValue(text);
   if (!value) return std::nullopt;

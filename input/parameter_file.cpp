@@ -25,10 +25,9 @@ ParameterFileError openErrorOf(int systemError) {
 [[noreturn]] void reportParameterFileError(const ReadError& failure, const std::string& fullPath) {
   // Only a failed read and an open failure of no known kind show the
   // operating system's own text.
-  const bool showsSystemText = failure.error == ParameterFileError::readFailure ||
-                               failure.error == ParameterFileError::openFailure;
-  reportFileError(errorNumberOf(failure.error),
-                  fileErrorText(parameterFileErrorPattern(failure.error), fullPath),
+  const bool showsSystemText =
+      failure.error == ParameterFileError::readFailure || failure.error == ParameterFileError::openFailure;
+  reportFileError(errorNumberOf(failure.error), fileErrorText(parameterFileErrorPattern(failure.error), fullPath),
                   showsSystemText ? failure.systemError : std::nullopt);
 }
 

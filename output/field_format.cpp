@@ -37,9 +37,7 @@ std::string leftWord(std::string_view text, int width) {
   return field;
 }
 
-bool allDigitsZero(std::string_view digits) {
-  return digits.find_first_not_of("0.") == std::string_view::npos;
-}
+bool allDigitsZero(std::string_view digits) { return digits.find_first_not_of("0.") == std::string_view::npos; }
 
 }  // namespace
 
@@ -52,8 +50,7 @@ std::string intField(std::int32_t value, int width) {
   char* end = text.data();
   if (value < 0) *end++ = '-';
   end = std::to_chars(end, text.data() + text.size(), magnitude).ptr;
-  return rightJustified(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())),
-                        width);
+  return rightJustified(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())), width);
 }
 
 std::string textField(std::string_view text, int width) {
@@ -83,9 +80,7 @@ std::string fixedField(double value, int width, int digitsAfterPoint) {
 
   DigitBuffer buffer;
   const char* end =
-      exactDecimal(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                   digitsAfterPoint)
-          .ptr;
+      exactDecimal(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, digitsAfterPoint).ptr;
   std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
 
@@ -93,8 +88,7 @@ std::string fixedField(double value, int width, int digitsAfterPoint) {
   // digits of its own.
   const std::size_t point = digits.find('.');
   std::string_view integerPart = digits.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
   if (integerPart == "0") integerPart = {};
 
   // Whatever rounds to zero is written without a sign, -0 included.
@@ -124,8 +118,7 @@ std::string sciField(double value, int width, int digitsAfterPoint) {
 
   DigitBuffer buffer;
   const char* end =
-      exactDecimal(buffer.data(), buffer.data() + buffer.size(), value,
-                   std::chars_format::scientific, digitsAfterPoint)
+      exactDecimal(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, digitsAfterPoint)
           .ptr;
   std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   if (digits.front() == '-') digits.remove_prefix(1);
@@ -135,8 +128,7 @@ std::string sciField(double value, int width, int digitsAfterPoint) {
   const bool exponentNegative = exponentText.front() == '-';
   exponentText.remove_prefix(1);
   int exponentMagnitude = 0;
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(),
-                  exponentMagnitude);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponentMagnitude);
 
   // Both zeros are written as the unsigned mantissa 0.000 with exponent 0.
   std::string text = negative && kind != DoubleClass::zero ? "-" : "";

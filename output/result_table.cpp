@@ -36,8 +36,7 @@ bool markedReadOnly(int fd) {
   return ::fstat(fd, &status) == 0 && (status.st_mode & anyWritePermission) == 0;
 }
 
-[[noreturn]] void reportTableError(int errorNumber, std::string_view pattern,
-                                   const FileConnection& connection,
+[[noreturn]] void reportTableError(int errorNumber, std::string_view pattern, const FileConnection& connection,
                                    std::optional<int> systemError) {
   reportFileError(errorNumber, fileErrorText(pattern, connection.fullPath()), systemError);
 }
@@ -132,9 +131,7 @@ void ResultTable::writeRecord(std::string record) {
   }
 }
 
-void writeTableHeader(ResultTable& table, double Af) {
-  table.writeRecord(tableHeaderRecord(Af));
-}
+void writeTableHeader(ResultTable& table, double Af) { table.writeRecord(tableHeaderRecord(Af)); }
 
 void writeTableRow(ResultTable& table, std::int32_t TwRounded, std::span<const double> values) {
   table.writeRecord(tableRowRecord(TwRounded, values));

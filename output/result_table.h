@@ -39,8 +39,7 @@ class ResultTable {
 
  private:
   friend void writeTableHeader(ResultTable& table, double Af);
-  friend void writeTableRow(ResultTable& table, std::int32_t TwRounded,
-                            std::span<const double> values);
+  friend void writeTableRow(ResultTable& table, std::int32_t TwRounded, std::span<const double> values);
   friend void closeResultTable(ResultTable table);
 
   // Appends CR LF and hands the record to the operating system in one

@@ -20,8 +20,7 @@ ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
 
   const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
   const double jR = std::exp((kelvinPerElectronvolt_K_per_eV * Af) / (-Tw)) * AT2;
-  const double jRS =
-      AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
+  const double jRS = AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
 
   // Fowler-Nordheim functions of the barrier-lowering ratio y = DelA / Af:
   // v(y) reduces the tunnelling exponent, t(y) corrects the prefactor.
@@ -31,11 +30,8 @@ ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
   const double v = 1 - (1 - ly / 3) * y2;
   const double t = (y2 / 9) * (1 - ly) + 1;
 
-  const double prefactor =
-      (((firstFowlerNordheimConstant_AeV_per_V2 * Ew) * Ew) / Af) / (t * t);
-  const double exponent =
-      ((v * secondFowlerNordheimConstant_V_per_m_eV3_2) * std::sqrt((Af * Af) * Af)) /
-      (-Ew);
+  const double prefactor = (((firstFowlerNordheimConstant_AeV_per_V2 * Ew) * Ew) / Af) / (t * t);
+  const double exponent = ((v * secondFowlerNordheimConstant_V_per_m_eV3_2) * std::sqrt((Af * Af) * Af)) / (-Ew);
   const double jFN = prefactor * std::exp(exponent);
 
   return ClassicalCurrents{jRS, jFN, jR};

@@ -40,12 +40,8 @@ double jHfromTerms(const JhFieldTerms& terms, double Tw) {
   const double Q = 1 / std::sqrt((Tw * Tw) / temperatureScale_K2 + terms.p4);
   const double X = std::exp(-Q);
   const double N = ((numeratorCubic_per_K3 * Tw) * Tw) * Tw + terms.p2;
-  const double D =
-      (((denominatorCubic_per_K3 * Tw) * Tw) - terms.p1) * Tw + terms.p3;
-  const double G = ((((thermalTerm_per_K2 * Tw) * Tw) +
-                     terms.P * fieldTerm_per_Vcm1_125) *
-                    emissionScale_A_per_m2) *
-                   X;
+  const double D = (((denominatorCubic_per_K3 * Tw) * Tw) - terms.p1) * Tw + terms.p3;
+  const double G = ((((thermalTerm_per_K2 * Tw) * Tw) + terms.P * fieldTerm_per_Vcm1_125) * emissionScale_A_per_m2) * X;
   return (N / D) * G;
 }
 

@@ -56,8 +56,7 @@ double closedFormTerm(double z) {
 
 double richardsonSchottkyJmg(double Ew, double Tw, double Af) {
   const double DelA = schottkyLowering_eV(Ew);
-  return std::exp(-(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / Tw)) *
-         ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
+  return std::exp(-(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / Tw)) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
 }
 
 JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {

@@ -53,8 +53,8 @@ TabulatedIntegrand::TabulatedIntegrand(const TransmissionTable& transmission, co
       params_(params),
       // DelA_kT >= 0 makes q fall and a rise as y rises (division and
       // subtraction round monotonically).
-      risingFiniteLevels_(std::abs(params.Af_kT) <= levelBound && params.DelA_kT >= 0 &&
-                          params.DelA_kT <= levelBound) {}
+      risingFiniteLevels_(std::abs(params.Af_kT) <= levelBound && params.DelA_kT >= 0 && params.DelA_kT <= levelBound) {
+}
 
 void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<double> f) const {
   const std::span<const double> y = stage.abscissae;
@@ -78,8 +78,7 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
   }
 }
 
-void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f,
-                                   std::size_t n) const {
+void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   // f holds q = DelA_kT / y first, then the supply term L, then the value.
   divideAll(f, params_.DelA_kT, y, n);
@@ -117,8 +116,7 @@ void TabulatedIntegrand::formBlock(const double* y, const double* y2, const doub
   integrandOfAll(f, D, y2, n);
 }
 
-void TabulatedIntegrand::formEach(const double* y, const double* y2, const double* D, double* f,
-                                  std::size_t n) const {
+void TabulatedIntegrand::formEach(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
     const double q = params_.DelA_kT / y[i];

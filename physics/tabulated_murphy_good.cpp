@@ -4,8 +4,7 @@
 
 namespace emission {
 
-JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af,
-                                const RombergSettings& settings) {
+JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af, const RombergSettings& settings) {
   return evaluateJmgWith(
       field.Ew(), Tw, Af, [&field](const IntegrandParams& params) { return TabulatedIntegrand(field, params); },
       settings);

@@ -46,8 +46,7 @@ TEST(Emission, WarnsExactlyWhenTheLoweringReachesTheWorkFunction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Af=" << c.Af);
     ClassicalCurrents fromEmission{};
-    const std::string written =
-        captureStdout([&] { fromEmission = Emission(Ew, 2000.0, c.Af); });
+    const std::string written = captureStdout([&] { fromEmission = Emission(Ew, 2000.0, c.Af); });
     EXPECT_EQ(written.empty(), !c.warns);
     if (c.warns) {
       EXPECT_NE(written.find("Ew=\r\n   14000000000.0000       exceeds"), std::string::npos);

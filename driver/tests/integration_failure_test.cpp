@@ -15,9 +15,7 @@ namespace {
 
 // Runs the stop with standard output sent to a file, so that the parent can
 // check its bytes after the child has exited.
-std::string stdoutFileFor(const char* name) {
-  return testing::TempDir() + "integration_stop_" + name + ".txt";
-}
+std::string stdoutFileFor(const char* name) { return testing::TempDir() + "integration_stop_" + name + ".txt"; }
 
 [[noreturn]] void stopWithStdoutIn(const std::string& path, IntegrationFailure failure) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

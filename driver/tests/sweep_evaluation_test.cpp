@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "ground/fp_mode.h"
 #include "driver/sweep_options.h"
+#include "ground/fp_mode.h"
 
 namespace emission {
 namespace {
@@ -68,9 +68,10 @@ TEST(SweepEvaluationTest, EveryEvaluationAndThreadCountDeliversTheSameOutcomesIn
       {"many temperatures, few fields", gridOf(300, 3000, 1300, 1e9, 1e10, 1, 4.5), 4.5},
       {"no field", gridOf(300, 300, 0, 0, 1e9, -1, 4.5), 4.5},
   };
-  const SweepOptions variants[] = {
-      {JmgEvaluation::tabulated, 1}, {JmgEvaluation::tabulated, 2}, {JmgEvaluation::tabulated, 3},
-      {JmgEvaluation::straightforward, 2}};
+  const SweepOptions variants[] = {{JmgEvaluation::tabulated, 1},
+                                   {JmgEvaluation::tabulated, 2},
+                                   {JmgEvaluation::tabulated, 3},
+                                   {JmgEvaluation::straightforward, 2}};
   for (const GridCase& g : grids) {
     const std::vector<Delivered> reference = sweep(g.grid, g.Af, JmgEvaluation::straightforward, 1);
     ASSERT_EQ(static_cast<std::int64_t>(reference.size()), gridPointCount(g.grid)) << g.name;
@@ -122,10 +123,10 @@ TEST(SweepOptionsTest, ThreadCountFromTheSetting) {
     int threads;
   };
   const Case cases[] = {
-      {nullptr, 2, 2},  {"1", 2, 1},    {"2", 2, 2},     {"7", 2, 7},    {"256", 2, 256},
-      {"257", 2, 2},    {"0", 2, 2},    {"-1", 2, 2},    {"", 2, 2},     {" 2", 2, 2},
-      {"2 ", 2, 2},     {"2x", 2, 2},   {"two", 2, 2},   {"+2", 2, 2},   {"99999999999", 2, 2},
-      {nullptr, 0, 1},  {"x", 0, 1},    {nullptr, 3, 3},  {nullptr, 64, 4},  {"64", 64, 64},
+      {nullptr, 2, 2}, {"1", 2, 1},  {"2", 2, 2},     {"7", 2, 7},      {"256", 2, 256},
+      {"257", 2, 2},   {"0", 2, 2},  {"-1", 2, 2},    {"", 2, 2},       {" 2", 2, 2},
+      {"2 ", 2, 2},    {"2x", 2, 2}, {"two", 2, 2},   {"+2", 2, 2},     {"99999999999", 2, 2},
+      {nullptr, 0, 1}, {"x", 0, 1},  {nullptr, 3, 3}, {nullptr, 64, 4}, {"64", 64, 64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sweepThreadCount(c.setting, c.hardware), c.threads)

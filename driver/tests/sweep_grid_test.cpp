@@ -61,7 +61,10 @@ TEST(SweepGrid, AutomaticTenPerDecade) {
     std::int32_t count;
   };
   const std::vector<Case> cases = {
-      {2e9, 2e9, 0}, {1e6, 1e10, 40}, {1e6, 5e6, 7}, {1e7, 1e11, 40},
+      {2e9, 2e9, 0},
+      {1e6, 1e10, 40},
+      {1e6, 5e6, 7},
+      {1e7, 1e11, 40},
   };
   for (const Case& c : cases) {
     const SweepGrid g = makeSweepGrid(rangeOf(300, 300, 0, c.Ewlo, c.Ewhi, -1));

@@ -73,8 +73,8 @@ TEST(ConsoleLayout, SeparatorsAndLeadingBlanks) {
 
 TEST(ConsoleLayout, EmissionWarningLines) {
   const std::string bytes = layoutConsoleStatement(
-      {"Warning from subroutine Emission: the ", "Schottky correction for Ew=", 1.4e10,
-       " exceeds the work function. ", "The Richardson-Schottky and Fowler-Nordheim formulas are ",
+      {"Warning from subroutine Emission: the ", "Schottky correction for Ew=", 1.4e10, " exceeds the work function. ",
+       "The Richardson-Schottky and Fowler-Nordheim formulas are ",
        "surely invalid. Note that evaluation of jRS for Tw=300K and ", "Ew >~3.1E11 V/m may result in overflow."});
   EXPECT_EQ(bytes,
             " Warning from subroutine Emission: the Schottky correction for Ew=\r\n"

@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -38,15 +38,19 @@ struct StatementCase {
 std::ostream& operator<<(std::ostream& out, const StatementCase& c) {
   out << "line \"";
   for (const char ch : c.line) {
-    if (ch == '\n') out << "\\n";
-    else if (ch == '\r') out << "\\r";
+    if (ch == '\n')
+      out << "\\n";
+    else if (ch == '\r')
+      out << "\\r";
     else if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
       out << "\\x" << std::hex << static_cast<int>(static_cast<unsigned char>(ch)) << std::dec;
-    else out << ch;
+    else
+      out << ch;
   }
-  return out << "\" as " << (c.type == FieldType::real64      ? "double"
-                             : c.type == FieldType::integer32 ? "integer"
-                                                              : "logical");
+  return out << "\" as "
+             << (c.type == FieldType::real64      ? "double"
+                 : c.type == FieldType::integer32 ? "integer"
+                                                  : "logical");
 }
 
 ValueOutcome readOneStatement(const std::string& text, FieldType type) {
@@ -358,7 +362,9 @@ TEST(FreeFormValue, BlanksLineEndsAndTheEndOfTheData) {
       {"7\rK\n", integer, syntax},
       {"", real, endOfFile},
       {" \t\r\n\n\r\n", real, endOfFile},
-      {"\xef\xbb\xbf" "300.0\n", real, syntax},
+      {"\xef\xbb\xbf"
+       "300.0\n",
+       real, syntax},
   });
 }
 

@@ -23,8 +23,7 @@
 namespace emission {
 namespace {
 
-const std::filesystem::path keptInputs =
-    std::filesystem::path(__FILE__).parent_path() / "fuzz" / "regressions";
+const std::filesystem::path keptInputs = std::filesystem::path(__FILE__).parent_path() / "fuzz" / "regressions";
 
 using testing_support::ByteByByteSource;
 using testing_support::sameOutcome;
@@ -37,7 +36,6 @@ std::optional<ParameterFileError> expectedError(const std::string& name) {
   if (name.starts_with("conversion_")) return ParameterFileError::conversion;
   return std::nullopt;
 }
-
 
 TEST(FuzzRegression, KeptInputsGiveTheirResultHoweverTheyAreRead) {
   ASSERT_TRUE(std::filesystem::is_directory(keptInputs)) << keptInputs;

@@ -112,20 +112,20 @@ TEST(ParameterFile, ReadsTheFileAndKeepsItOpen) {
 
 TEST(ParameterFileDeathTest, MissingFileIsError29WithoutSystemText) {
   const WorkingDirectory directory;
-  EXPECT_EXIT(readInside(directory.path()), testing::ExitedWithCode(29),
-              "^" + literally("emrun: severe (29): file not found, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
-                  "$");
+  EXPECT_EXIT(
+      readInside(directory.path()), testing::ExitedWithCode(29),
+      "^" + literally("emrun: severe (29): file not found, unit 7, file " + directory.parameterFile() + "\r\n") + "$");
 }
 
 TEST(ParameterFileDeathTest, DirectoryInPlaceOfTheFileIsOpenFailure30) {
   const WorkingDirectory directory;
   ASSERT_EQ(::mkdir(directory.parameterFile().c_str(), 0755), 0);
-  EXPECT_EXIT(readInside(directory.path()), testing::ExitedWithCode(30),
-              "^" + literally("emrun: " + std::string(std::strerror(EISDIR)) +
-                              "\r\nemrun: severe (30): open failure, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
-                  "$");
+  EXPECT_EXIT(
+      readInside(directory.path()), testing::ExitedWithCode(30),
+      "^" +
+          literally("emrun: " + std::string(std::strerror(EISDIR)) +
+                    "\r\nemrun: severe (30): open failure, unit 7, file " + directory.parameterFile() + "\r\n") +
+          "$");
 }
 
 TEST(ParameterFileDeathTest, UnreadableFileIsError9) {
@@ -133,8 +133,9 @@ TEST(ParameterFileDeathTest, UnreadableFileIsError9) {
   directory.writeParameterFile(validFile);
   ASSERT_EQ(::chmod(directory.parameterFile().c_str(), 0), 0);
   EXPECT_EXIT(readInside(directory.path(), true), testing::ExitedWithCode(9),
-              "^" + literally("emrun: severe (9): permission to access file denied, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
+              "^" +
+                  literally("emrun: severe (9): permission to access file denied, unit 7, file " +
+                            directory.parameterFile() + "\r\n") +
                   "$");
 }
 
@@ -148,20 +149,23 @@ TEST(ParameterFileDeathTest, ReadOnlyFileIsReadNormally) {
 TEST(ParameterFileDeathTest, NotationErrorsEndTheRunWithTheirNumber) {
   const WorkingDirectory directory;
   directory.writeParameterFile("");
-  EXPECT_EXIT(readInside(directory.path()), testing::ExitedWithCode(24),
-              "^" + literally("emrun: severe (24): end-of-file during read, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
-                  "$");
+  EXPECT_EXIT(
+      readInside(directory.path()), testing::ExitedWithCode(24),
+      "^" +
+          literally("emrun: severe (24): end-of-file during read, unit 7, file " + directory.parameterFile() + "\r\n") +
+          "$");
   directory.writeParameterFile("1\n2\n3\n4\n5\n6\n7\n8!\n");
   EXPECT_EXIT(readInside(directory.path()), testing::ExitedWithCode(59),
-              "^" + literally("emrun: severe (59): list-directed I/O syntax error, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
+              "^" +
+                  literally("emrun: severe (59): list-directed I/O syntax error, unit 7, file " +
+                            directory.parameterFile() + "\r\n") +
                   "$");
   directory.writeParameterFile("1\n2\n3.5e999\n");
-  EXPECT_EXIT(readInside(directory.path()), testing::ExitedWithCode(64),
-              "^" + literally("emrun: severe (64): input conversion error, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
-                  "$");
+  EXPECT_EXIT(
+      readInside(directory.path()), testing::ExitedWithCode(64),
+      "^" +
+          literally("emrun: severe (64): input conversion error, unit 7, file " + directory.parameterFile() + "\r\n") +
+          "$");
 }
 
 // In a death test's child: a writer sends `sent` into the named pipe that is
@@ -183,10 +187,11 @@ TEST(ParameterFileDeathTest, NamedPipeReachesItsEnd) {
   ASSERT_EQ(::mkfifo(directory.parameterFile().c_str(), 0644), 0);
   // The reader holds no writer of its own, so the end behind the seventh
   // value comes as soon as the writer closes the pipe.
-  EXPECT_EXIT(readFromPipe(directory.path(), "300\n3000\n10\n1e7\n1e10\n5\nT\n"), testing::ExitedWithCode(24),
-              "^" + literally("emrun: severe (24): end-of-file during read, unit 7, file " +
-                              directory.parameterFile() + "\r\n") +
-                  "$");
+  EXPECT_EXIT(
+      readFromPipe(directory.path(), "300\n3000\n10\n1e7\n1e10\n5\nT\n"), testing::ExitedWithCode(24),
+      "^" +
+          literally("emrun: severe (24): end-of-file during read, unit 7, file " + directory.parameterFile() + "\r\n") +
+          "$");
   EXPECT_EXIT(readFromPipe(directory.path(), validFile), testing::ExitedWithCode(0), "^$");
 }
 

@@ -85,8 +85,7 @@ TEST(ParameterParser, ReadsAnAnnotatedFileInFieldOrder) {
 }
 
 TEST(ParameterParser, CrLfLineEndsReadLikeLf) {
-  const std::string file =
-      "\n  300.0\n\n2*3000.0 \n(27, 0)\n,\n1e10\n-3\nF\nNaN(7)\n";
+  const std::string file = "\n  300.0\n\n2*3000.0 \n(27, 0)\n,\n1e10\n-3\nF\nNaN(7)\n";
   const RunParameters lf = parsedOrFail(parseRunParameters(file));
   const RunParameters crlf = parsedOrFail(parseRunParameters(withCrLf(file)));
   expectSameBits(lf, crlf);
@@ -99,22 +98,20 @@ TEST(ParameterParser, CrLfLineEndsReadLikeLf) {
 }
 
 TEST(ParameterParser, EmptyAndBlankLinesBetweenValuesArePassedOver) {
-  const RunParameters params = parsedOrFail(
-      parseRunParameters("\n\n1\n \t \n\n2\n3\n\r\n4\n5\n\n\n\n6\n   \n7\n\n8"));
+  const RunParameters params = parsedOrFail(parseRunParameters("\n\n1\n \t \n\n2\n3\n\r\n4\n5\n\n\n\n6\n   \n7\n\n8"));
   expectSameBits(params, RunParameters{1.0, 2.0, 3, 4.0, 5.0, 6, 7, 8.0});
 }
 
 TEST(ParameterParser, EachStatementStartsOnTheLineAfterThePreviousOne) {
   // Every value is followed on its line by others that the next statement
   // must not take.
-  const RunParameters params = parsedOrFail(
-      parseRunParameters(",99\n/ 98\n(5,\n 0) 97\n2* 96\n1 2 3\n-4 5\nT 0\n6 7\n"));
+  const RunParameters params =
+      parsedOrFail(parseRunParameters(",99\n/ 98\n(5,\n 0) 97\n2* 96\n1 2 3\n-4 5\nT 0\n6 7\n"));
   expectSameBits(params, RunParameters{0.0, 0.0, 5, 0.0, 1.0, -4, -1, 6.0});
 }
 
 TEST(ParameterParser, TheRestOfAValuesLineIsNeverLookedAt) {
-  const RunParameters params =
-      parsedOrFail(parseRunParameters("1 'open\n2 \xff\n3,(\n4/\"\n5)*\n6\t!\n.t.=\n8 ;\n"));
+  const RunParameters params = parsedOrFail(parseRunParameters("1 'open\n2 \xff\n3,(\n4/\"\n5)*\n6\t!\n.t.=\n8 ;\n"));
   expectSameBits(params, RunParameters{1.0, 2.0, 3, 4.0, 5.0, 6, -1, 8.0});
 }
 
@@ -124,19 +121,18 @@ TEST(ParameterParser, UnwrittenFieldsKeepZero) {
 }
 
 TEST(ParameterParser, EndOfFileBeforeAValue) {
-  for (const std::string& file : {std::string(""), std::string("\n\n  \r\n"),
-                                  std::string("1\n2\n3\n4\n5\n6\n7\n"),
-                                  std::string("1\n2\n3\n4\n5\n6\n7\n\n \n"),
-                                  std::string("1\n2\n3\n4\n5\n6\n7 8")}) {
+  for (const std::string& file : {std::string(""), std::string("\n\n  \r\n"), std::string("1\n2\n3\n4\n5\n6\n7\n"),
+                                  std::string("1\n2\n3\n4\n5\n6\n7\n\n \n"), std::string("1\n2\n3\n4\n5\n6\n7 8")}) {
     const ParseOutcome outcome = parseRunParameters(file);
     ASSERT_TRUE(std::holds_alternative<ReadError>(outcome)) << file;
-    EXPECT_EQ(std::get<ReadError>(outcome), (ReadError{ParameterFileError::endOfFile, std::nullopt}))
-        << file;
+    EXPECT_EQ(std::get<ReadError>(outcome), (ReadError{ParameterFileError::endOfFile, std::nullopt})) << file;
   }
 }
 
 TEST(ParameterParser, ByteOrderMarkIsASyntaxError) {
-  const ParseOutcome outcome = parseRunParameters("\xef\xbb\xbf" "1\n2\n3\n4\n5\n6\n7\n8\n");
+  const ParseOutcome outcome = parseRunParameters(
+      "\xef\xbb\xbf"
+      "1\n2\n3\n4\n5\n6\n7\n8\n");
   ASSERT_TRUE(std::holds_alternative<ReadError>(outcome));
   EXPECT_EQ(std::get<ReadError>(outcome).error, ParameterFileError::syntax);
 }
@@ -144,9 +140,8 @@ TEST(ParameterParser, ByteOrderMarkIsASyntaxError) {
 TEST(ParameterParser, NothingAfterTheEighthValueIsRead) {
   // Each file ends its eighth value where the source fails: a failure
   // there must never be seen, however the bytes are cut into chunks.
-  for (const std::string& eighth : {std::string("8\n"), std::string("8 rest"),
-                                    std::string("8\r\n"), std::string("(8, 1)"),
-                                    std::string("8,")}) {
+  for (const std::string& eighth :
+       {std::string("8\n"), std::string("8 rest"), std::string("8\r\n"), std::string("(8, 1)"), std::string("8,")}) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
       ScriptedSource source("1\n2\n3\n4\n5\n6\n7\n" + eighth, chunk, EIO);
       const RunParameters params = parsedOrFail(parseRunParameters(source));
@@ -161,20 +156,18 @@ TEST(ParameterParser, NothingAfterTheEighthValueIsRead) {
 }
 
 TEST(ParameterParser, FailedReadIsErrorWithTheSystemCode) {
-  for (const std::string& text : {std::string(""), std::string("1\n2\n3"),
-                                  std::string("1\n2\n3\n4\n5\n6\n7\n  "),
+  for (const std::string& text : {std::string(""), std::string("1\n2\n3"), std::string("1\n2\n3\n4\n5\n6\n7\n  "),
                                   std::string("1\n'open quote")}) {
     ScriptedSource source(text, 2, EIO);
     const ParseOutcome outcome = parseRunParameters(source);
     ASSERT_TRUE(std::holds_alternative<ReadError>(outcome)) << text;
-    EXPECT_EQ(std::get<ReadError>(outcome), (ReadError{ParameterFileError::readFailure, EIO}))
-        << text;
+    EXPECT_EQ(std::get<ReadError>(outcome), (ReadError{ParameterFileError::readFailure, EIO})) << text;
   }
 }
 
 TEST(ParameterParser, ChunkBoundariesDoNotChangeTheResult) {
-  const std::string file = withCrLf(
-      "\r\r\n 300.0\r\r\n\r\n2*3000.0\n(27,\n  2.5e3 )\n1e7\r\n+Infinity\n-3\n.false.\nNaN(1)x\n");
+  const std::string file =
+      withCrLf("\r\r\n 300.0\r\r\n\r\n2*3000.0\n(27,\n  2.5e3 )\n1e7\r\n+Infinity\n-3\n.false.\nNaN(1)x\n");
   const RunParameters whole = parsedOrFail(parseRunParameters(file));
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
     ScriptedSource source(file, chunk);

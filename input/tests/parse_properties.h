@@ -38,9 +38,8 @@ inline bool sameOutcome(const ParseOutcome& a, const ParseOutcome& b) {
   if (const auto* error = std::get_if<ReadError>(&a)) return *error == std::get<ReadError>(b);
   const RunParameters& p = std::get<RunParameters>(a);
   const RunParameters& q = std::get<RunParameters>(b);
-  return sameBits(p.Twlo, q.Twlo) && sameBits(p.Twhi, q.Twhi) && p.NstepsTw == q.NstepsTw &&
-         sameBits(p.Ewlo, q.Ewlo) && sameBits(p.Ewhi, q.Ewhi) && p.NstepsEw == q.NstepsEw &&
-         p.Compare == q.Compare && sameBits(p.Af, q.Af);
+  return sameBits(p.Twlo, q.Twlo) && sameBits(p.Twhi, q.Twhi) && p.NstepsTw == q.NstepsTw && sameBits(p.Ewlo, q.Ewlo) &&
+         sameBits(p.Ewhi, q.Ewhi) && p.NstepsEw == q.NstepsEw && p.Compare == q.Compare && sameBits(p.Af, q.Af);
 }
 
 inline std::string withCrLf(std::string_view text) {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <variant>
 
+#include "ground/fp_mode.h"
 #include "ground/int32_truncation.h"
 #include "input/numeric_text.h"
 #include "input/parameter_parser.h"
-#include "ground/fp_mode.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -39,8 +39,7 @@ TEST(SubnormalInput, KeptBitForBitUnderFlushToZero) {
 
 TEST(SubnormalInput, WholeFileUnderFlushToZero) {
   const FlushToZeroScope mode;
-  const ParseOutcome outcome =
-      parseRunParameters("300\n2000\n10\n1e-310\n2.5e-320\n5\nT\n1.0-315\n");
+  const ParseOutcome outcome = parseRunParameters("300\n2000\n10\n1e-310\n2.5e-320\n5\nT\n1.0-315\n");
   ASSERT_TRUE(std::holds_alternative<RunParameters>(outcome));
   const RunParameters& params = std::get<RunParameters>(outcome);
   EXPECT_EQ(bitsOf(params.Ewlo), bitsOf(1e-310));

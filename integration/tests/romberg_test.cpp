@@ -7,12 +7,12 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <numbers>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,9 +195,9 @@ TEST(PolintTest, ReproducesPolynomialsOfDegreeFourAtZero) {
 TEST(PolintTest, CoincidingAbscissaeAreReported) {
   const std::array<double, 5> ya = {1, 2, 3, 4, 5};
   const std::array<double, 5> cases[] = {
-      {1, 1, 0.5, 0.25, 0.125},       // neighbours equal
-      {1, 0.5, 0.25, 0.125, 1},       // first and last equal (met only at m = 4)
-      {4e-308, 3e-308, 1, 2, 3},      // difference below the smallest normal double
+      {1, 1, 0.5, 0.25, 0.125},   // neighbours equal
+      {1, 0.5, 0.25, 0.125, 1},   // first and last equal (met only at m = 4)
+      {4e-308, 3e-308, 1, 2, 3},  // difference below the smallest normal double
   };
   for (const auto& xa : cases) {
     const PolintResult p = polint(xa, ya);

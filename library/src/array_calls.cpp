@@ -154,8 +154,8 @@ class FirstFailure {
 
 }  // namespace
 
-std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads) {
+std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads) {
   const std::size_t points = library::pointCount("jMG", Tw_K, Ew_V_per_m, Af_eV);
   library::checkPoints("jMG", Tw_K, Ew_V_per_m, Af_eV);
   std::vector<double> result(points);
@@ -185,23 +185,23 @@ std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew
   return result;
 }
 
-std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                       std::span<const double> Af_eV, unsigned threads) {
+std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                       unsigned threads) {
   return formulaAtPoints("jR", library::jRAt, Tw_K, Ew_V_per_m, Af_eV, threads);
 }
 
-std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads) {
+std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads) {
   return formulaAtPoints("jRS", library::jRSAt, Tw_K, Ew_V_per_m, Af_eV, threads);
 }
 
-std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads) {
+std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads) {
   return formulaAtPoints("jFN", library::jFNAt, Tw_K, Ew_V_per_m, Af_eV, threads);
 }
 
-std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                       std::span<const double> Af_eV, unsigned threads) {
+std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                       unsigned threads) {
   return formulaAtPoints("jH", library::jHAt, Tw_K, Ew_V_per_m, Af_eV, threads);
 }
 

@@ -25,8 +25,8 @@ void runChunks(std::size_t chunks, unsigned threads, const std::function<void(st
   auto takeChunks = [&] {
     const FlushToZeroScope flushing;
     try {
-      for (std::size_t c = next.fetch_add(1, std::memory_order_relaxed); c < chunks && !failed.load(std::memory_order_relaxed);
-           c = next.fetch_add(1, std::memory_order_relaxed)) {
+      for (std::size_t c = next.fetch_add(1, std::memory_order_relaxed);
+           c < chunks && !failed.load(std::memory_order_relaxed); c = next.fetch_add(1, std::memory_order_relaxed)) {
         work(c);
       }
     } catch (...) {

@@ -33,9 +33,8 @@ struct Point {
 // Field emission, thermo-field, near-thermionic, the Richardson-Schottky
 // branch and its switch at 10 V/m, a zero field, a cold point where the
 // supply's tail overflows exp(a), a low work function.
-const Point points[] = {{300, 5e9, 4.5},  {2000, 1e9, 4.5},  {3000, 1e8, 4.5}, {2000, 9.999, 4.5},
-                        {2000, 10, 4.5},  {1500, 0.0, 4.5},  {50, 1e9, 4.5},   {1200, 3e8, 2.7},
-                        {479, 7.9e9, 4.5}};
+const Point points[] = {{300, 5e9, 4.5},  {2000, 1e9, 4.5}, {3000, 1e8, 4.5}, {2000, 9.999, 4.5}, {2000, 10, 4.5},
+                        {1500, 0.0, 4.5}, {50, 1e9, 4.5},   {1200, 3e8, 2.7}, {479, 7.9e9, 4.5}};
 
 // The program's value: computed as the program does, in flush-to-zero mode.
 double programJmg(const Point& p) {
@@ -63,7 +62,7 @@ TEST(LibraryValues, ClassicalFormulasTakeTheirArgumentsInOrder) {
     double expected;
   };
   const Case cases[] = {
-      {"jR", emission::jR, {2000, 1e9, 4.5}, 22.2077},      {"jRS", emission::jRS, {2000, 1e9, 4.5}, 2.34009e4},
+      {"jR", emission::jR, {2000, 1e9, 4.5}, 22.2077},       {"jRS", emission::jRS, {2000, 1e9, 4.5}, 2.34009e4},
       {"jFN", emission::jFN, {2000, 1e9, 4.5}, 1.26116e-14}, {"jFN", emission::jFN, {300, 5e9, 4.5}, 3.79398e9},
       {"jH", emission::jH, {2000, 1e9, 4.5}, 3.18152e4},     {"jH", emission::jH, {300, 5e9, 4.5}, 2.95885e9},
   };
@@ -112,8 +111,8 @@ TEST(LibraryThreads, ConcurrentCallsGiveTheSequentialValues) {
   }
 }
 
-using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>,
-                                              std::span<const double>, unsigned);
+using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
+                                              unsigned);
 using PointFunction = double (*)(double, double, double);
 
 struct NamedFunction {
@@ -123,9 +122,8 @@ struct NamedFunction {
 };
 
 const NamedFunction functions[] = {
-    {"jMG", emission::jMG, emission::jMG}, {"jR", emission::jR, emission::jR},
-    {"jRS", emission::jRS, emission::jRS}, {"jFN", emission::jFN, emission::jFN},
-    {"jH", emission::jH, emission::jH},
+    {"jMG", emission::jMG, emission::jMG}, {"jR", emission::jR, emission::jR}, {"jRS", emission::jRS, emission::jRS},
+    {"jFN", emission::jFN, emission::jFN}, {"jH", emission::jH, emission::jH},
 };
 
 // A grid of temperatures by fields with the fields varying fastest, so that
@@ -201,16 +199,17 @@ TEST(LibraryErrors, ImpossibleArgumentsAreRefusedByName) {
     const char* reason;
   };
   const Case cases[] = {
-      {{0.0, 1e9, 4.5}, "Tw_K", "is not above 0 K"},      {{-300, 1e9, 4.5}, "Tw_K", "is not above 0 K"},
-      {{nan, 1e9, 4.5}, "Tw_K", "is not a number"},       {{inf, 1e9, 4.5}, "Tw_K", "is infinite"},
-      {{300, -1.0, 4.5}, "Ew_V_per_m", "is negative"},    {{300, nan, 4.5}, "Ew_V_per_m", "is not a number"},
-      {{300, inf, 4.5}, "Ew_V_per_m", "is infinite"},     {{300, 1e9, 0.0}, "Af_eV", "is not above 0 eV"},
-      {{300, 1e9, -4.5}, "Af_eV", "is not above 0 eV"},   {{300, 1e9, -inf}, "Af_eV", "is infinite"},
+      {{0.0, 1e9, 4.5}, "Tw_K", "is not above 0 K"},    {{-300, 1e9, 4.5}, "Tw_K", "is not above 0 K"},
+      {{nan, 1e9, 4.5}, "Tw_K", "is not a number"},     {{inf, 1e9, 4.5}, "Tw_K", "is infinite"},
+      {{300, -1.0, 4.5}, "Ew_V_per_m", "is negative"},  {{300, nan, 4.5}, "Ew_V_per_m", "is not a number"},
+      {{300, inf, 4.5}, "Ew_V_per_m", "is infinite"},   {{300, 1e9, 0.0}, "Af_eV", "is not above 0 eV"},
+      {{300, 1e9, -4.5}, "Af_eV", "is not above 0 eV"}, {{300, 1e9, -inf}, "Af_eV", "is infinite"},
       {{-1.0, -1.0, -1.0}, "Tw_K", "is not above 0 K"},  // the first argument at fault
   };
   for (const NamedFunction& f : functions) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << f.name << "(" << c.point.Tw << ", " << c.point.Ew << ", " << c.point.Af << ")");
+      SCOPED_TRACE(testing::Message() << f.name << "(" << c.point.Tw << ", " << c.point.Ew << ", " << c.point.Af
+                                      << ")");
       const Refusal refusal = refusalOf([&] { f.point(c.point.Tw, c.point.Ew, c.point.Af); });
       EXPECT_EQ(refusal.argument, c.argument);
       EXPECT_EQ(refusal.reason, c.reason);

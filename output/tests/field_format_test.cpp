@@ -22,8 +22,7 @@ constexpr double smallestNormal = std::numeric_limits<double>::min();
 
 std::string describe(double value, int width, int digits) {
   std::ostringstream text;
-  text << std::setprecision(17) << value << " in width " << width << " with " << digits
-       << " digits";
+  text << std::setprecision(17) << value << " in width " << width << " with " << digits << " digits";
   return text.str();
 }
 
@@ -58,10 +57,8 @@ TEST(TextField, RightJustifiesOrKeepsTheFirstCharacters) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Ew(V/m)", 12, "     Ew(V/m)"},
-      {"Tw(K)", 5, "Tw(K)"},
-      {"abcdefghijklmno", 13, "abcdefghijklm"},
-      {"", 5, "     "},
+      {"Ew(V/m)", 12, "     Ew(V/m)"},          {"Tw(K)", 5, "Tw(K)"},
+      {"abcdefghijklmno", 13, "abcdefghijklm"}, {"", 5, "     "},
       {"Af (eV) =", 13, "    Af (eV) ="},
   };
   for (const Case& c : cases) {
@@ -173,15 +170,13 @@ const RealCase sciCases[] = {
 
 void expectFixedCases() {
   for (const RealCase& c : fixedCases) {
-    EXPECT_EQ(fixedField(c.value, c.width, c.digits), c.expected)
-        << describe(c.value, c.width, c.digits);
+    EXPECT_EQ(fixedField(c.value, c.width, c.digits), c.expected) << describe(c.value, c.width, c.digits);
   }
 }
 
 void expectSciCases() {
   for (const RealCase& c : sciCases) {
-    EXPECT_EQ(sciField(c.value, c.width, c.digits), c.expected)
-        << describe(c.value, c.width, c.digits);
+    EXPECT_EQ(sciField(c.value, c.width, c.digits), c.expected) << describe(c.value, c.width, c.digits);
   }
 }
 
@@ -210,8 +205,7 @@ TEST(RealFields, HoldAllDigitsUpToTheLimit) {
   std::string pointAndZeros(maxDigitsAfterPoint + 1, '0');
   pointAndZeros.front() = '.';
   EXPECT_EQ(widest.substr(310), pointAndZeros);
-  EXPECT_EQ(sciField(-smallestSubnormal, 71, maxDigitsAfterPoint).substr(0, 17),
-            "-4.94065645841246");
+  EXPECT_EQ(sciField(-smallestSubnormal, 71, maxDigitsAfterPoint).substr(0, 17), "-4.94065645841246");
   EXPECT_EQ(fixedField(1.0, 80, maxDigitsAfterPoint + 1), std::string(80, '*'));
   EXPECT_EQ(sciField(1.0, 80, maxDigitsAfterPoint + 1), std::string(80, '*'));
 }

@@ -27,8 +27,8 @@ constexpr uid_t unprivilegedUser = 65534;
 
 // The whole report from its start: the operating system's line (when
 // systemText is not empty), then the line with the error number and message.
-std::string reportPattern(const std::string& systemText, int errorNumber,
-                          const std::string& message, const std::string& path) {
+std::string reportPattern(const std::string& systemText, int errorNumber, const std::string& message,
+                          const std::string& path) {
   std::string pattern = "^";
   if (!systemText.empty()) {
     pattern += "emrun: ";
@@ -55,8 +55,7 @@ TEST_F(ResultTableDeathTest, ReadOnlyExistingTableEndsTheHeaderWriteAndStaysUnch
         ResultTable table = openResultTable(FileConnection());
         writeTableHeader(table, 4.5);
       },
-      testing::ExitedWithCode(47),
-      reportPattern("", 47, "write to READONLY file", tablePath()));
+      testing::ExitedWithCode(47), reportPattern("", 47, "write to READONLY file", tablePath()));
   EXPECT_EQ(readFile("emission_TF.dat"), older);
 }
 
@@ -113,8 +112,7 @@ TEST_F(ResultTableDeathTest, RefusedRecordWriteEndsTheRun) {
         ResultTable table = openResultTable(FileConnection());
         writeTableHeader(table, 4.5);
       },
-      testing::ExitedWithCode(38),
-      reportPattern("No space left on device", 38, "error during write", tablePath()));
+      testing::ExitedWithCode(38), reportPattern("No space left on device", 38, "error during write", tablePath()));
 }
 
 // The header and three rows, with writes limited to the first sizeLimit
@@ -167,8 +165,7 @@ TEST_F(ResultTableDeathTest, RefusedTruncationAfterTheHeaderEndsTheRun) {
         ResultTable table = openResultTable(FileConnection());
         writeTableHeader(table, 4.5);
       },
-      testing::ExitedWithCode(38),
-      reportPattern("Invalid argument", 38, "error during write", tablePath()));
+      testing::ExitedWithCode(38), reportPattern("Invalid argument", 38, "error during write", tablePath()));
 }
 
 TEST_F(ResultTableDeathTest, RefusedCloseEndsTheRun) {
@@ -180,8 +177,7 @@ TEST_F(ResultTableDeathTest, RefusedCloseEndsTheRun) {
         ::close(fd);
         closeResultTable(ResultTable(FileConnection(fd, tablePath(), false)));
       },
-      testing::ExitedWithCode(28),
-      reportPattern("Bad file descriptor", 28, "CLOSE error", tablePath()));
+      testing::ExitedWithCode(28), reportPattern("Bad file descriptor", 28, "CLOSE error", tablePath()));
   ::close(fd);
 }
 

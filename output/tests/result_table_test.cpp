@@ -1,5 +1,5 @@
-#include "ground/file_open_errors.h"
 #include "output/result_table.h"
+#include "ground/file_open_errors.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -49,8 +49,7 @@ TEST(TableRecords, RowsOfEachKind) {
 TEST(TableRecords, RowFieldsOverflowOrHoldSpecialValues) {
   constexpr double infinity = std::numeric_limits<double>::infinity();
   const std::array<double, 4> values{1.0e9, 0.0, infinity, std::numeric_limits<double>::quiet_NaN()};
-  EXPECT_EQ(tableRowRecord(12000, values),
-            "****    1.000E+09    0.000E+00 Infinity     NaN         ");
+  EXPECT_EQ(tableRowRecord(12000, values), "****    1.000E+09    0.000E+00 Infinity     NaN         ");
   EXPECT_EQ(tableRowRecord(-1000, threeColumnValues).substr(0, 4), "****");
   EXPECT_EQ(tableRowRecord(-999, threeColumnValues).substr(0, 4), "-999");
 }
@@ -78,12 +77,11 @@ TEST_F(ResultTableFile, HoldsHeaderAndRowsEachEndedByCrLf) {
   writeTableRow(table, 1500, eightColumnValues);
   writeTableRow(table, 1500, fiveColumnValues);
   // Every row is in the file the moment it has been written.
-  EXPECT_EQ(readFile("emission_TF.dat"),
-            exampleHeader + "\r\n" + eightColumnRow + "\r\n" + fiveColumnRow + "\r\n");
+  EXPECT_EQ(readFile("emission_TF.dat"), exampleHeader + "\r\n" + eightColumnRow + "\r\n" + fiveColumnRow + "\r\n");
   writeTableRow(table, 300, threeColumnValues);
   closeResultTable(std::move(table));
-  EXPECT_EQ(readFile("emission_TF.dat"), exampleHeader + "\r\n" + eightColumnRow + "\r\n" +
-                                             fiveColumnRow + "\r\n" + threeColumnRow + "\r\n");
+  EXPECT_EQ(readFile("emission_TF.dat"),
+            exampleHeader + "\r\n" + eightColumnRow + "\r\n" + fiveColumnRow + "\r\n" + threeColumnRow + "\r\n");
 }
 
 TEST_F(ResultTableFile, ReplacesALongerExistingTable) {
@@ -118,8 +116,7 @@ TEST_F(ResultTableFile, ReleasesTheParameterFileBeforeOpening) {
   writeFile("input_emission_TF.dat", parameters);
   const int parameterFd = ::open("input_emission_TF.dat", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(parameterFd, 0);
-  ResultTable table =
-      openResultTable(FileConnection(parameterFd, fullPathOf("input_emission_TF.dat"), true));
+  ResultTable table = openResultTable(FileConnection(parameterFd, fullPathOf("input_emission_TF.dat"), true));
   // The table is opened after the parameter file's descriptor was closed, so
   // it gets the same, lowest free number.
   EXPECT_EQ(table.connection().fd(), parameterFd);

@@ -31,8 +31,7 @@ class TableDirectory : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "emission_output_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "emission_output_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     std::filesystem::current_path(directory_);

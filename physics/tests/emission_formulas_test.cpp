@@ -4,20 +4,18 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
 namespace emission {
 namespace {
 
-
 constexpr double schottkyCoefficient = 3.794687303e-5;
 
-void expectRelativelyNear(double actual, double expected, double tolerance,
-                          const char* what) {
+void expectRelativelyNear(double actual, double expected, double tolerance, const char* what) {
   EXPECT_NEAR(actual / expected, 1.0, tolerance) << what << " = " << actual;
 }
 
@@ -62,8 +60,7 @@ TEST(ClassicalCurrents, ApproachElementaryFowlerNordheimFormAsYVanishes) {
     const double exponent = 10.0;
     const double Ew = 6830888000.0 * std::pow(Af, 1.5) / exponent;
     const double elementary = 1.5414341e-6 * Ew * Ew / Af * std::exp(-exponent);
-    const double deviation =
-        std::fabs(classicalCurrents(Ew, 2000.0, Af).jFN / elementary - 1.0);
+    const double deviation = std::fabs(classicalCurrents(Ew, 2000.0, Af).jFN / elementary - 1.0);
     EXPECT_LT(deviation, previousDeviation) << "Af=" << Af;
     previousDeviation = deviation;
   }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <limits>
+#include <numbers>
 
 namespace emission {
 namespace {
@@ -30,9 +30,7 @@ TEST(VmgTest, KnownValuesAndContinuityAtTheBarrierTop) {
     double tolerance;
   };
   const Case cases[] = {
-      {0.5, 0.690109, 1e-6},
-      {1.2, -0.353407, 1e-6},
-      {sqrt2, -0.77414645649019, 1e-14},
+      {0.5, 0.690109, 1e-6}, {1.2, -0.353407, 1e-6}, {sqrt2, -0.77414645649019, 1e-14},
       {1e-9, 1.0, 1e-15},  // v tends to 1 as y tends to 0
       {1.0, 0.0, 0.0},     // exactly 0 from the log branch
   };
@@ -87,8 +85,8 @@ TEST(FuncTest, SupplyTermAtTheBarrierTopAcrossTheSeriesSwitch) {
   const Case cases[] = {
       {-30.0, 30 + std::exp(-30.0), 1e-15},  // deep below the level: L is about -a
       {0.0, std::log(2.0), 1e-15},
-      {4.6, 0.0100017, 1e-5},        // direct form, just above the switch
-      {4.7, 0.00905416, 1e-5},       // series, just below it
+      {4.6, 0.0100017, 1e-5},   // direct form, just above the switch
+      {4.7, 0.00905416, 1e-5},  // series, just below it
       // Far in the tail the direct form has cancelled to nothing; only the
       // series keeps full precision there.
       {30.0, std::log1p(std::exp(-30.0)), 1e-14},

@@ -26,8 +26,7 @@ TEST(JhFormula, ZeroFieldReducesToThermionicLimit) {
   // At Ew = 0 the field terms vanish and jH is
   // (8100/9100) * 120 * 14500 * Tw**2 * exp(-sqrt(2727000000) / Tw).
   for (const double Tw : {500.0, 1000.0, 2000.0, 3000.0}) {
-    const double limit =
-        (8100.0 / 9100.0) * 120.0 * 14500.0 * Tw * Tw * std::exp(-std::sqrt(2727000000.0) / Tw);
+    const double limit = (8100.0 / 9100.0) * 120.0 * 14500.0 * Tw * Tw * std::exp(-std::sqrt(2727000000.0) / Tw);
     EXPECT_NEAR(jHcalc(0.0, Tw) / limit, 1.0, 1e-14) << "Tw=" << Tw;
   }
 }
@@ -41,9 +40,8 @@ TEST(JhFormula, IsNegativeBetweenTheRootsOfTheDenominator) {
     bool positive;
   };
   const Case cases[] = {
-      {300.0, 1e7, true},    {300.0, 1e8, false},  {300.0, 1e9, true},
-      {1000.0, 2.5e8, true}, {1000.0, 3.5e8, false}, {1000.0, 5e8, true},
-      {1100.0, 3.5e8, true},
+      {300.0, 1e7, true},     {300.0, 1e8, false}, {300.0, 1e9, true},    {1000.0, 2.5e8, true},
+      {1000.0, 3.5e8, false}, {1000.0, 5e8, true}, {1100.0, 3.5e8, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(jHcalc(c.Ew, c.Tw) > 0.0, c.positive) << "Tw=" << c.Tw << " Ew=" << c.Ew;

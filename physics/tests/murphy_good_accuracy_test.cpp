@@ -34,8 +34,7 @@ constexpr Real referenceTolerance = 1e-13L;
 Real barrierFunction(Real y) {
   const Real y2 = y * y;
   if (y <= 1) {
-    return (1 - y2) / (1 - 0.03270942187006153L * y2) +
-           3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
+    return (1 - y2) / (1 - 0.03270942187006153L * y2) + 3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
   }
   const Real d = y - 1;
   return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
@@ -78,8 +77,7 @@ ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
   }
   // Above z the barrier is no obstacle: the supply alone.
   Real topError = 0;
-  total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance,
-                                 &topError);
+  total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance, &topError);
   error += topError;
   return {richardson * Tw * Tw * total, error / total};
 }
@@ -128,8 +126,8 @@ TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
 
 struct PrematurePoint {
   const char* name;
-  double Tw, Ew, Af;    // K, V/m (ten per decade), eV
-  double unconfirmed;   // relative error of the first pass, for the record
+  double Tw, Ew, Af;   // K, V/m (ten per decade), eV
+  double unconfirmed;  // relative error of the first pass, for the record
 };
 
 // Points where the first stage that passes the test is far from converged.
@@ -152,7 +150,9 @@ TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereThePassWasPremature, testing::ValuesIn(prematurePoints),
-                         [](const testing::TestParamInfo<PrematurePoint>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PrematurePoint>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(JmgAccuracyTest, RisesWithTemperatureAtHighField) {
   // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) were
@@ -178,8 +178,7 @@ TEST(JmgAccuracyTest, HighTemperatureModerateFieldApproachesRichardsonSchottky) 
     for (double Ew : {1e7, 1e8}) {
       double previousExcess = std::numeric_limits<double>::infinity();
       for (double Tw : {1000.0, 2000.0, 3000.0}) {
-        const double excess =
-            static_cast<double>(evaluateJmg(Ew, Tw, Af).jMG / richardsonSchottky(Ew, Tw, Af)) - 1;
+        const double excess = static_cast<double>(evaluateJmg(Ew, Tw, Af).jMG / richardsonSchottky(Ew, Tw, Af)) - 1;
         EXPECT_GT(excess, -1e-4) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         EXPECT_LT(excess, previousExcess) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         previousExcess = excess;

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -26,7 +26,7 @@ TEST(ClosedFormTermTest, KnownValues) {
     double tolerance;  // absolute; 0 demands the exact double
   };
   const Case cases[] = {
-      {0.0, 0.8224670334241132, 0.0},  // pi**2/12, exact
+      {0.0, 0.8224670334241132, 0.0},   // pi**2/12, exact
       {-0.0, 0.8224670334241132, 0.0},  // no reflection for negative zero
       {1.0, 0.338633, 1e-6},
       {-1.0, 1.806301, 1e-6},
@@ -96,11 +96,8 @@ struct Reference {
 // low-temperature point where exp(a) overflows in the tail of the supply,
 // and both sides of the 10 V/m switch.
 const Reference references[] = {
-    {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7},
-    {300, 5e9, 4.5, 3.78128e9, 2e-6, 10},
-    {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
-    {2000, 10.0, 4.5, 22.2231, 5e-6, 0},
-    {2000, 9.999, 4.5, 22.2231, 5e-6, 0},
+    {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7}, {300, 5e9, 4.5, 3.78128e9, 2e-6, 10}, {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
+    {2000, 10.0, 4.5, 22.2231, 5e-6, 0},  {2000, 9.999, 4.5, 22.2231, 5e-6, 0},
 };
 
 TEST(JmgTest, ReferenceValuesAndStages) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ground/fp_mode.h"
-#include "physics/murphy_good.h"
 #include "physics/abscissa_quantities.h"
+#include "physics/murphy_good.h"
 #include "physics/supply_shortcuts.h"
 #include "physics/tabulated_murphy_good.h"
 #include "physics/transmission_table.h"
@@ -110,11 +110,11 @@ struct Point {
 // Fields from the switch at 10 V/m to 1e11 V/m, temperatures from the cold
 // sweep's 50 K to 3000 K, and parameters that make the integrand undefined.
 const Point points[] = {
-    {1e9, 300, 4.5},  {1e9, 3000, 4.5},   {1e9, 50, 4.5},     {1e10, 50, 4.5},   {1e8, 300, 4.5},
-    {1e7, 3000, 4.5}, {1e11, 3000, 4.5},  {10.0, 2000, 4.5},  {5e9, 300, 4.5},   {1e10, 3000, 3.7946873025},
-    {1e9, 0, 4.5},    {1e9, -0.0, 4.5},   {1e9, nan, 4.5},    {1e9, inf, 4.5},   {1e9, 1e-305, 4.5},
-    {nan, 300, 4.5},  {inf, 300, 4.5},    {1e9, 300, nan},    {1e9, 300, inf},   {1e9, 300, -4.5},
-    {1e9, 300, 0.0},  {1e9, 1e-3, 4.5},   {2e10, 300, 4.5},   {1e9, -300, 4.5},
+    {1e9, 300, 4.5},  {1e9, 3000, 4.5},  {1e9, 50, 4.5},    {1e10, 50, 4.5},  {1e8, 300, 4.5},
+    {1e7, 3000, 4.5}, {1e11, 3000, 4.5}, {10.0, 2000, 4.5}, {5e9, 300, 4.5},  {1e10, 3000, 3.7946873025},
+    {1e9, 0, 4.5},    {1e9, -0.0, 4.5},  {1e9, nan, 4.5},   {1e9, inf, 4.5},  {1e9, 1e-305, 4.5},
+    {nan, 300, 4.5},  {inf, 300, 4.5},   {1e9, 300, nan},   {1e9, 300, inf},  {1e9, 300, -4.5},
+    {1e9, 300, 0.0},  {1e9, 1e-3, 4.5},  {2e10, 300, 4.5},  {1e9, -300, 4.5},
 };
 
 std::string describe(const Point& p) {
@@ -177,7 +177,8 @@ TEST(TabulatedJmgTest, OneTableServesManyTemperaturesInAnyOrder) {
   for (double Tw = 3000; Tw >= 50; Tw -= 97) temperatures.push_back(Tw);
   std::vector<JmgOutcome> fast(temperatures.size());
   std::thread other([&] {
-    for (std::size_t i = 0; i < temperatures.size(); i += 2) fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
+    for (std::size_t i = 0; i < temperatures.size(); i += 2)
+      fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
   });
   for (std::size_t i = 1; i < temperatures.size(); i += 2) fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
   other.join();

@@ -17,8 +17,8 @@ namespace py = pybind11;
 namespace {
 
 using FlatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>,
-                                              std::span<const double>, unsigned);
+using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
+                                              unsigned);
 
 std::span<const double> valuesOf(const FlatArray& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
@@ -50,13 +50,12 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
         return atPoints(arrayFunction, Tw, Ew, Af, threads);
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
-  m.def(
-      (name + "_at").c_str(),
-      [](double Tw, double Ew, double Af) {
-        const py::gil_scoped_release released;
-        return pointFunction(Tw, Ew, Af);
-      },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
+  m.def((name + "_at").c_str(),
+        [](double Tw, double Ew, double Af) {
+          const py::gil_scoped_release released;
+          return pointFunction(Tw, Ew, Af);
+        },
+        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
 }
 
 }  // namespace
@@ -82,7 +81,9 @@ PYBIND11_MODULE(_core, m) {
   });
   defineCurrentDensity<emission::jMG, emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
   defineCurrentDensity<emission::jR, emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jRS, emission::jRS>(m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN", "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jRS, emission::jRS>(m, "jRS",
+                                                     "Richardson-Schottky current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN",
+                                                     "Fowler-Nordheim current density (A/m**2) at every point.");
   defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
 }

@@ -1,7 +1,7 @@
 // The frame of a run: the parameter file, the checks, the warnings with
 // their pauses, the final pause, stops, error reports and interrupts.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +38,8 @@ TEST(RunFrame, MissingParameterFileIsError29) {
   const ProgramRun run = runProgram(dir.path(), "");
   EXPECT_EQ(run.exitStatus, 29);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "emrun: severe (29): file not found, unit 7, file " + canonical(dir) +
-                         "/input_emission_TF.dat\r\n");
+  EXPECT_EQ(run.err,
+            "emrun: severe (29): file not found, unit 7, file " + canonical(dir) + "/input_emission_TF.dat\r\n");
   EXPECT_FALSE(fileExists(dir.file("emission_TF.dat")));
 }
 
@@ -54,7 +54,9 @@ TEST(RunFrame, MalformedParameterFilesEndWithTheirErrorNumber) {
       {"300\n300\n2147483648\n1e9\n1e9\n0\nF\n4.5\n", 64, "input conversion error"},
       {"300\n300\n0\n1e9\n1e9\n0\nF\n", 24, "end-of-file during read"},
       {"", 24, "end-of-file during read"},
-      {"\xEF\xBB\xBF" "300\n300\n0\n1e9\n1e9\n0\nF\n4.5\n", 59, "list-directed I/O syntax error"},
+      {"\xEF\xBB\xBF"
+       "300\n300\n0\n1e9\n1e9\n0\nF\n4.5\n",
+       59, "list-directed I/O syntax error"},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir;
@@ -136,12 +138,13 @@ TEST(RunFrame, PauseHandsNonEmptyLinesToTheShell) {
   const ProgramRun run = runProgram(dir.path(), "echo hello from the shell\n" + longLine + "\nexit 3\n\n");
   EXPECT_EQ(run.exitStatus, 0);
   const std::string prompt = "Press Enter to continue\n";
-  EXPECT_EQ(run.out, " \r\n"
-                     " Warning: for Ew < 10 V/m, the Murphy-Good \r\n"
-                     " formalism is skipped and jMG is evaluated \r\n"
-                     " by means of the Richardson-Schottky formula.\r\n" +
-                         prompt + "hello from the shell\n" + prompt + "A\n" + prompt + " \r\n" +
-                         " The code terminated.\r\nPress Enter to exit\nPress Enter to exit\n");
+  EXPECT_EQ(run.out,
+            " \r\n"
+            " Warning: for Ew < 10 V/m, the Murphy-Good \r\n"
+            " formalism is skipped and jMG is evaluated \r\n"
+            " by means of the Richardson-Schottky formula.\r\n" +
+                prompt + "hello from the shell\n" + prompt + "A\n" + prompt + " \r\n" +
+                " The code terminated.\r\nPress Enter to exit\nPress Enter to exit\n");
   // Only the first 1024 bytes of a line are a command; the rest never runs.
   EXPECT_FALSE(fileExists(dir.file("injected")));
 }
@@ -203,8 +206,10 @@ TEST(RunFrame, InterruptsEndTheRunWithTheirReport) {
     std::string event;
     int exitStatus;
   };
-  const std::vector<Case> cases = {
-      {SIGINT, "control-C", 130}, {SIGQUIT, "control-BREAK", 1}, {SIGHUP, "window-CLOSE", 2}, {SIGTERM, "window-CLOSE", 2}};
+  const std::vector<Case> cases = {{SIGINT, "control-C", 130},
+                                   {SIGQUIT, "control-BREAK", 1},
+                                   {SIGHUP, "window-CLOSE", 2},
+                                   {SIGTERM, "window-CLOSE", 2}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
     writeFile(dir.file("input_emission_TF.dat"), parameterFile("2000", "2000", "0", "1e9", "1e9", "0", "F", "4.5"));

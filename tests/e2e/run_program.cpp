@@ -23,8 +23,8 @@ TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ignored;
   // Restore write permission that a test may have taken away.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
   }
   std::filesystem::remove_all(path_, ignored);
 }
@@ -68,8 +68,7 @@ ProgramRun runProgram(const std::string& directory, const std::string& input, bo
                       const std::string& program, const EnvironmentSettings& environment,
                       const std::vector<std::string>& arguments) {
   const TemporaryDirectory capture;
-  const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"),
-                    errPath = capture.file("stderr");
+  const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"), errPath = capture.file("stderr");
   writeFile(inPath, input);
   // Built before the fork: the child only calls what is safe after it.
   std::vector<std::string> entries = environmentWith(environment);
@@ -104,8 +103,8 @@ ProgramRun runProgram(const std::string& directory, const std::string& input, bo
 std::string parameterFile(const std::string& Twlo, const std::string& Twhi, const std::string& NstepsTw,
                           const std::string& Ewlo, const std::string& Ewhi, const std::string& NstepsEw,
                           const std::string& Compare, const std::string& Af) {
-  return Twlo + "\n" + Twhi + "\n" + NstepsTw + "\n" + Ewlo + "\n" + Ewhi + "\n" + NstepsEw + "\n" + Compare +
-         "\n" + Af + "\n";
+  return Twlo + "\n" + Twhi + "\n" + NstepsTw + "\n" + Ewlo + "\n" + Ewhi + "\n" + NstepsEw + "\n" + Compare + "\n" +
+         Af + "\n";
 }
 
 }  // namespace emission::e2e

@@ -9,9 +9,9 @@
 namespace emission::e2e {
 
 struct ProgramRun {
-  std::string out;       // standard output (or both streams, when combined)
-  std::string err;       // standard error (empty when combined)
-  int exitStatus = -1;   // exit status, or -signal when killed by a signal
+  std::string out;           // standard output (or both streams, when combined)
+  std::string err;           // standard error (empty when combined)
+  int exitStatus = -1;       // exit status, or -signal when killed by a signal
   long peakResidentKiB = 0;  // the most memory the program held resident
 };
 

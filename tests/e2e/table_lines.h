@@ -26,9 +26,9 @@ inline TableRecords recordsOf(const std::string& table) {
   return result;
 }
 
-
 inline std::string headerRecord(const std::string& af7) {
-  return "Tw(K)     Ew(V/m)  jMG(A/m**2)   Del_Af(eV)       jH/jMG       jR/jMG      jRS/jMG      jFN/jMG    Af (eV) =" +
+  return "Tw(K)     Ew(V/m)  jMG(A/m**2)   Del_Af(eV)       jH/jMG       jR/jMG      jRS/jMG      jFN/jMG    Af (eV) "
+         "=" +
          af7;
 }
 

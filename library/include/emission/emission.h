@@ -61,8 +61,7 @@ class InvalidArgument : public std::invalid_argument {
 // the point and the failure.
 class IntegrationError : public std::runtime_error {
  public:
-  IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
-                   const char* failure);
+  IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV, const char* failure);
 
   // The point's position in an array call; 0 otherwise.
   std::size_t index() const noexcept { return index_; }
@@ -172,15 +171,15 @@ double schottkyLowering(double Ew_V_per_m);
 // value throws InvalidArgument with its index. If integrations fail, the
 // failure at the lowest index throws IntegrationError after all points are
 // done.
-std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads = 0);
-std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                       std::span<const double> Af_eV, unsigned threads = 0);
-std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads = 0);
-std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                        std::span<const double> Af_eV, unsigned threads = 0);
-std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
-                       std::span<const double> Af_eV, unsigned threads = 0);
+std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads = 0);
+std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                       unsigned threads = 0);
+std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads = 0);
+std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                        unsigned threads = 0);
+std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                       unsigned threads = 0);
 
 }  // namespace emission
