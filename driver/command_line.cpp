@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/sweep_options.h"
 #include "ground/console.h"
 
 namespace emission {
@@ -33,7 +34,10 @@ std::string usageText() {
       "\n"
       "Environment:\n"
       "  EMISSION_TF_THREADS  threads of the sweep, a whole number from 1 to 256\n"
-      "                       (by default every hardware thread)\n"
+      "                       (by default the hardware threads, at most ";
+  text += std::to_string(maxDefaultSweepThreads);
+  text +=
+      ")\n"
       "  EMISSION_TF_CONFIRM  0 turns off the confirmation of Romberg convergence\n"
       "\n"
       "The parameter file, the table and every message are explained in the\n"
