@@ -15,13 +15,19 @@ constexpr double secondFowlerNordheimConstant_V_per_m_eV3_2 = 6830888000.0;
 
 double schottkyLowering_eV(double Ew) { return std::sqrt(Ew) * schottkyCoefficient_eV_per_sqrtVm; }
 
-ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
-  const double DelA = schottkyLowering_eV(Ew);
-
+double richardsonCurrent(double Tw, double Af) {
   const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
-  const double jR = std::exp((kelvinPerElectronvolt_K_per_eV * Af) / (-Tw)) * AT2;
-  const double jRS = AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
+  return std::exp((kelvinPerElectronvolt_K_per_eV * Af) / (-Tw)) * AT2;
+}
 
+double richardsonSchottkyCurrent(double Ew, double Tw, double Af) {
+  const double DelA = schottkyLowering_eV(Ew);
+  const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
+  return AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
+}
+
+double fowlerNordheimCurrent(double Ew, double Af) {
+  const double DelA = schottkyLowering_eV(Ew);
   // Fowler-Nordheim functions of the barrier-lowering ratio y = DelA / Af:
   // v(y) reduces the tunnelling exponent, t(y) corrects the prefactor.
   const double y = DelA / Af;
@@ -32,9 +38,12 @@ ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
 
   const double prefactor = (((firstFowlerNordheimConstant_AeV_per_V2 * Ew) * Ew) / Af) / (t * t);
   const double exponent = ((v * secondFowlerNordheimConstant_V_per_m_eV3_2) * std::sqrt((Af * Af) * Af)) / (-Ew);
-  const double jFN = prefactor * std::exp(exponent);
+  return prefactor * std::exp(exponent);
+}
 
-  return ClassicalCurrents{jRS, jFN, jR};
+ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af) {
+  return ClassicalCurrents{richardsonSchottkyCurrent(Ew, Tw, Af), fowlerNordheimCurrent(Ew, Af),
+                           richardsonCurrent(Tw, Af)};
 }
 
 }  // namespace emission

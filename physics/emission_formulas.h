@@ -18,6 +18,10 @@ struct ClassicalCurrents {
 // (and Ew = 0 a NaN jFN); they are returned as they come.
 ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af);
 
+double richardsonCurrent(double Tw, double Af);
+double richardsonSchottkyCurrent(double Ew, double Tw, double Af);
+double fowlerNordheimCurrent(double Ew, double Af);
+
 // The Schottky lowering inside the formulas, DelA = sqrt(Ew) * 3.794687303e-5
 // (eV), Ew in V/m.
 double schottkyLowering_eV(double Ew);

@@ -42,15 +42,9 @@ double func(double x, const IntegrandParams& params) {
   if (std::abs(y) < std::numeric_limits<double>::min()) {
     return 0.0;
   }
-  const double a = params.Af_kT - params.DelA_kT / y;
-  double L = directSupply(a);
-  if (seriesReplacesDirect(L, a)) {
-    L = supplySeries(std::exp(params.DelA_kT / y - params.Af_kT));
-  }
+  const double L = supplyTerm(params.DelA_kT / y, params.Af_kT);
   const double y2 = y * y;
-  const double v = vMG(y);
-  const double w = std::exp(((-params.TunnelFac) / std::sqrt(y2 * y)) * v);
-  return (L * (w / (w + 1))) / y2;
+  return (L * transmission(params.TunnelFac, std::sqrt(y2 * y), vMG(y))) / y2;
 }
 
 }  // namespace emission

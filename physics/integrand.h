@@ -6,6 +6,7 @@
 // the barrier-top level.
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 #include "physics/integrand_params.h"
@@ -20,6 +21,13 @@ inline constexpr double upperIntegrationLimit = std::numbers::sqrt2;
 // Closed approximation of the Murphy-Good barrier function v(y): 1 at y = 0,
 // 0 at y = 1 (exactly, from both branches), about -0.774 at y = sqrt(2).
 double vMG(double y);
+
+// The barrier transmission w / (w + 1), w = exp(-TunnelFac * v / root), with
+// root = y**(3/2) and v = vMG(y), exactly as func forms it.
+inline double transmission(double TunnelFac, double root, double v) {
+  const double w = std::exp(((-TunnelFac) / root) * v);
+  return w / (w + 1);
+}
 
 // The integrand at abscissa x (the variable y) for the point described by
 // params. An abscissa outside [0, sqrt(2)] marks a fault of the caller and

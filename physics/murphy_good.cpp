@@ -54,10 +54,7 @@ double closedFormTerm(double z) {
   return C;
 }
 
-double richardsonSchottkyJmg(double Ew, double Tw, double Af) {
-  const double DelA = schottkyLowering_eV(Ew);
-  return std::exp(-(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / Tw)) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
-}
+double richardsonSchottkyJmg(double Ew, double Tw, double Af) { return richardsonSchottkyCurrent(Ew, Tw, Af); }
 
 JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
   return evaluateJmgWith(

@@ -13,6 +13,7 @@
 
 #include "integration/romberg.h"
 #include "physics/abscissa_quantities.h"
+#include "physics/emission_formulas.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
@@ -47,7 +48,7 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
   if (Ew < murphyGoodThresholdField_V_per_m) {
     return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0, 0};
   }
-  const double DelA = schottkyCoefficient_eV_per_sqrtVm * std::sqrt(Ew);
+  const double DelA = schottkyLowering_eV(Ew);
   // The level (in kT) at y = sqrt(2), where the integral hands over to the
   // closed-form term.
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;

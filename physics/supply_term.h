@@ -42,4 +42,11 @@ inline double supplySeries(double e) {
   return q + p;
 }
 
+// ln(1 + exp(-a)) exactly as func forms it, at the level a = Af_kT - q.
+inline double supplyTerm(double q, double Af_kT) {
+  const double a = Af_kT - q;
+  const double L = directSupply(a);
+  return seriesReplacesDirect(L, a) ? supplySeries(std::exp(q - Af_kT)) : L;
+}
+
 }  // namespace emission

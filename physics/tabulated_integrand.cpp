@@ -106,7 +106,7 @@ void TabulatedIntegrand::formBlock(const double* y, const double* y2, const doub
   // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for L, and its
   // exponentials and logarithms are spared.
   for (std::size_t i = directFrom; i < seriesFrom; ++i) {
-    f[i] = D[i] == 0 ? 0.0 : supplyWithShortcuts(Af_kT - f[i], f[i], Af_kT);
+    f[i] = D[i] == 0 ? 0.0 : supplyTerm(f[i], Af_kT);
   }
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
   for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(f[i] - Af_kT);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "physics/abscissa_quantities.h"
+#include "physics/integrand.h"
 #include "physics/integrand_params.h"
 
 namespace emission {
@@ -15,8 +16,7 @@ std::span<const double> TransmissionTable::stage(int n) const {
   const double* D = stages_.get(n, count, [this, n, count](double* out) {
     const AbscissaStage abscissae = abscissaQuantities(n);
     for (std::size_t i = 0; i < count; ++i) {
-      const double w = std::exp(((-TunnelFac_) / abscissae.root[i]) * abscissae.v[i]);
-      out[i] = w / (w + 1);
+      out[i] = transmission(TunnelFac_, abscissae.root[i], abscissae.v[i]);
     }
   });
   return {D, count};

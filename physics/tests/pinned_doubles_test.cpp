@@ -15,6 +15,7 @@
 #include "physics/integrand.h"
 #include "physics/jh_formula.h"
 #include "physics/murphy_good.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -50,7 +51,7 @@ const PinnedIntegrand integrands[] = {
 };
 // clang-format on
 
-std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+using testing_support::bitsOf;
 
 TEST(PinnedDoublesTest, CurrentDensitiesAndClosedFormTerm) {
   for (const PinnedPoint& p : points) {

@@ -20,6 +20,7 @@
 #include "physics/supply_shortcuts.h"
 #include "physics/tabulated_murphy_good.h"
 #include "physics/transmission_table.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -27,13 +28,12 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-// The same double. Any two NaNs count as the same: which operand's NaN a
-// product of two NaNs carries depends on the operand order the compiler
-// picks for a commutative instruction, and nothing tells NaNs apart
-// downstream (every comparison is false, every table field reads "NaN").
-bool sameDouble(double x, double y) { return bitsOf(x) == bitsOf(y) || (std::isnan(x) && std::isnan(y)); }
+using testing_support::bitsOf;
+// Any two NaNs count as the same: which operand's NaN a product of two NaNs
+// carries depends on the operand order the compiler picks for a commutative
+// instruction, and nothing tells NaNs apart downstream (every comparison is
+// false, every table field reads "NaN").
+constexpr auto sameDouble = testing_support::sameValueBits;
 
 // Runs body on a fresh thread, optionally in flush-to-zero mode, so the
 // test thread's mode is left alone.
@@ -62,14 +62,6 @@ TEST(AbscissaQuantitiesTest, TheIntegratorsAbscissaeAndTheirQuantities) {
   }
 }
 
-// The reference supply term, as func forms it.
-double supplyAsFunc(double Af_kT, double DelA_kT_over_y) {
-  const double a = Af_kT - DelA_kT_over_y;
-  double L = directSupply(a);
-  if (seriesReplacesDirect(L, a)) L = supplySeries(std::exp(DelA_kT_over_y - Af_kT));
-  return L;
-}
-
 TEST(SupplyShortcutsTest, EveryShortcutGivesFuncsDouble) {
   // Levels across every boundary: the deep level, the series switch, the
   // series-only level, the overflow of exp(a) and the underflow of exp(-a),
@@ -92,7 +84,7 @@ TEST(SupplyShortcutsTest, EveryShortcutGivesFuncsDouble) {
         for (double target : levels) {
           const double q = Af_kT - target;  // q = DelA_kT / y for a level near target
           const double a = Af_kT - q;
-          const double expected = supplyAsFunc(Af_kT, q);
+          const double expected = supplyTerm(q, Af_kT);
           EXPECT_TRUE(sameDouble(supplyWithShortcuts(a, q, Af_kT), expected))
               << "Af_kT = " << Af_kT << ", a = " << a << (flushToZero ? ", flush-to-zero" : "");
         }
