@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "ground/console.h"
-#include "physics/murphy_good.h"
 
 namespace emission {
 
@@ -19,14 +18,6 @@ void stopOnIntegrationFailure(IntegrationFailure failure) {
       break;
   }
   stopRun();
-}
-
-double jMGcalc(double Ew, double Tw, double Af) {
-  const JmgOutcome outcome = evaluateJmg(Ew, Tw, Af);
-  if (outcome.failure != IntegrationFailure::none) {
-    stopOnIntegrationFailure(outcome.failure);
-  }
-  return outcome.jMG;
 }
 
 }  // namespace emission

@@ -12,8 +12,4 @@ namespace emission {
 // failure is passed; none ends the run without text.
 [[noreturn]] void stopOnIntegrationFailure(IntegrationFailure failure);
 
-// jMG as a sequential run needs it: evaluateJmg, with a failed integration
-// ending the run with its console text.
-double jMGcalc(double Ew, double Tw, double Af);
-
 }  // namespace emission

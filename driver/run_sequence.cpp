@@ -26,8 +26,7 @@ void pauseToContinue() {
   consoleWrite({});
 }
 
-}  // namespace
-
+// The consistency checks: a failing check writes its message and stops.
 void checkRunParameters(const RunParameters& params) {
   if (params.Twlo > params.Twhi) {
     // A single temperature needs no ordered range.
@@ -40,6 +39,7 @@ void checkRunParameters(const RunParameters& params) {
   }
 }
 
+// The warnings about doubtful parameters, each followed by its pause.
 void warnAboutRunParameters(const RunParameters& params) {
   if (murphyGoodThresholdField_V_per_m > params.Ewlo) {
     consoleWrite({});
@@ -57,6 +57,8 @@ void warnAboutRunParameters(const RunParameters& params) {
     pauseToContinue();
   }
 }
+
+}  // namespace
 
 int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options) {
   occupyClosedStandardStreams();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "driver/sweep_options.h"
-#include "input/run_parameters.h"
 
 namespace emission {
 
@@ -12,11 +11,5 @@ namespace emission {
 // final pause. Returns the exit status of a normal end or of an answered
 // command line; every other end leaves the process from inside the run.
 int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options);
-
-// The consistency checks: a failing check writes its message and stops.
-void checkRunParameters(const RunParameters& params);
-
-// The warnings about doubtful parameters, each followed by its pause.
-void warnAboutRunParameters(const RunParameters& params);
 
 }  // namespace emission

@@ -37,7 +37,7 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
   SweepProgress progress(gridPointCount(grid));
   evaluateSweep(grid, params.Af, options, [&](const GridPoint& point, const JmgOutcome& outcome) {
     // The point's integration failed: the run ends here, after the rows of
-    // every earlier point, as jMGcalc would end it.
+    // every earlier point, as a sequential evaluation would end it.
     if (outcome.failure != IntegrationFailure::none) stopOnIntegrationFailure(outcome.failure);
     const std::int32_t TwRounded = roundedTemperature(point.Tw);
     if (compare) {

@@ -10,7 +10,7 @@
 namespace emission {
 
 enum class JmgEvaluation {
-  straightforward,  // jMGcalc's integrand func at every abscissa
+  straightforward,  // the integrand func at every abscissa
   tabulated,        // abscissa and field quantities from tables shared across temperatures
 };
 

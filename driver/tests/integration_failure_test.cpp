@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "physics/murphy_good.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -47,13 +49,13 @@ TEST(JmgDeathTest, FailedIntegrationEndsTheRun) {
   auto run = [&path] {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 1);
-    jMGcalc(1e9, 0.0, 4.5);
+    // What the sweep does with a point's outcome.
+    const JmgOutcome outcome = evaluateJmg(1e9, 0.0, 4.5);
+    if (outcome.failure != IntegrationFailure::none) stopOnIntegrationFailure(outcome.failure);
+    std::exit(0);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^$");
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), " Too many steps in qromb\r\n");
+  EXPECT_EQ(fileContents(path), " Too many steps in qromb\r\n");
   std::remove(path.c_str());
 }
 

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "driver/sweep_options.h"
+#include "driver/tests/sweep_test_support.h"
 #include "ground/fp_mode.h"
 
 namespace emission {
 namespace {
 
-struct Delivered {
-  GridPoint point;
-  JmgOutcome outcome;
-};
+using testing_support::Delivered;
+using testing_support::gridOf;
+using testing_support::sameValueBits;
 
 // Runs on a fresh thread in the run's flush-to-zero mode, so that the
 // sequential path computes as the workers do and the test thread's mode is
@@ -39,15 +39,6 @@ std::vector<Delivered> sweep(const SweepGrid& grid, double Af, JmgEvaluation eva
   });
   runner.join();
   return delivered;
-}
-
-bool sameDouble(double x, double y) {
-  return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y) || (std::isnan(x) && std::isnan(y));
-}
-
-SweepGrid gridOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi, std::int32_t NstepsEw,
-                 double Af) {
-  return makeSweepGrid(RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, 0, Af});
 }
 
 struct GridCase {
@@ -91,9 +82,9 @@ TEST(SweepEvaluationTest, EveryEvaluationAndThreadCountDeliversTheSameOutcomesIn
         const Delivered& b = reference[p];
         ASSERT_EQ(a.point.fieldIndex, b.point.fieldIndex) << what << ", point " << p;
         ASSERT_EQ(a.point.temperatureIndex, b.point.temperatureIndex) << what << ", point " << p;
-        ASSERT_TRUE(sameDouble(a.point.Ew, b.point.Ew)) << what << ", point " << p;
-        ASSERT_TRUE(sameDouble(a.point.Tw, b.point.Tw)) << what << ", point " << p;
-        ASSERT_TRUE(sameDouble(a.outcome.jMG, b.outcome.jMG)) << what << ", point " << p;
+        ASSERT_TRUE(sameValueBits(a.point.Ew, b.point.Ew)) << what << ", point " << p;
+        ASSERT_TRUE(sameValueBits(a.point.Tw, b.point.Tw)) << what << ", point " << p;
+        ASSERT_TRUE(sameValueBits(a.outcome.jMG, b.outcome.jMG)) << what << ", point " << p;
         ASSERT_EQ(a.outcome.failure, b.outcome.failure) << what << ", point " << p;
         ASSERT_EQ(a.outcome.stages, b.outcome.stages) << what << ", point " << p;
         ASSERT_EQ(a.outcome.evaluations, b.outcome.evaluations) << what << ", point " << p;

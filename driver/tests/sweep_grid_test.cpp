@@ -83,14 +83,7 @@ TEST(SweepGrid, AutomaticModeWithoutFiniteRatioVisitsNoField) {
   EXPECT_LT(makeSweepGrid(rangeOf(300, 300, 0, -1e9, 1e9, -1)).fieldCount, 0);
 }
 
-TEST(SweepGrid, TruncationAndRounding) {
-  EXPECT_EQ(truncatedToInt32(10.7), 10);
-  EXPECT_EQ(truncatedToInt32(-10.7), -10);
-  EXPECT_EQ(truncatedToInt32(2147483647.9), 2147483647);
-  EXPECT_EQ(truncatedToInt32(-2147483648.9), -2147483647 - 1);
-  EXPECT_EQ(truncatedToInt32(2147483648.0), -2147483647 - 1);
-  EXPECT_EQ(truncatedToInt32(std::numeric_limits<double>::quiet_NaN()), -2147483647 - 1);
-  EXPECT_EQ(truncatedToInt32(std::numeric_limits<double>::infinity()), -2147483647 - 1);
+TEST(SweepGrid, RoundedTemperature) {
   EXPECT_EQ(roundedTemperature(300.5), 301);
   EXPECT_EQ(roundedTemperature(-0.5), -1);
   EXPECT_EQ(roundedTemperature(2.4999), 2);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/sweep_evaluation.h"
+#include "driver/tests/sweep_test_support.h"
 #include "ground/fp_mode.h"
 
 namespace {
@@ -52,10 +53,8 @@ void* operator new(std::size_t bytes) {
 namespace emission {
 namespace {
 
-struct Delivered {
-  GridPoint point;
-  JmgOutcome outcome;
-};
+using testing_support::Delivered;
+using testing_support::sameDelivered;
 
 struct Sweep {
   std::vector<Delivered> delivered;
@@ -104,25 +103,17 @@ std::vector<Delivered> sweepAlone(const SweepGrid& grid) {
   return sweep.delivered;
 }
 
-bool same(const Delivered& a, const Delivered& b) {
-  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
-  return a.point.fieldIndex == b.point.fieldIndex && a.point.temperatureIndex == b.point.temperatureIndex &&
-         bits(a.point.Ew) == bits(b.point.Ew) && bits(a.point.Tw) == bits(b.point.Tw) &&
-         (bits(a.outcome.jMG) == bits(b.outcome.jMG) || (std::isnan(a.outcome.jMG) && std::isnan(b.outcome.jMG))) &&
-         a.outcome.failure == b.outcome.failure && a.outcome.stages == b.outcome.stages &&
-         a.outcome.evaluations == b.outcome.evaluations;
-}
-
 // Every delivered outcome is the reference's at the same place in the row
 // order.
 void expectPrefixOf(const std::vector<Delivered>& got, const std::vector<Delivered>& reference,
                     const std::string& what) {
   ASSERT_LE(got.size(), reference.size()) << what;
-  for (std::size_t p = 0; p < got.size(); ++p) ASSERT_TRUE(same(got[p], reference[p])) << what << ", point " << p;
+  for (std::size_t p = 0; p < got.size(); ++p)
+    ASSERT_TRUE(sameDelivered(got[p], reference[p])) << what << ", point " << p;
 }
 
 SweepGrid gridOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi, std::int32_t NstepsEw) {
-  return makeSweepGrid(RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, 0, 4.5});
+  return testing_support::gridOf(Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, 4.5);
 }
 
 TEST(SweepMemoryTest, WorkersRefusedMemoryCostNoOutcome) {
