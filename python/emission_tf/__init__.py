@@ -54,7 +54,10 @@ def __getattr__(name):
     home = _HOMES.get(name)
     if home is None:
         raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
-    return getattr(importlib.import_module(f"{__name__}.{home}"), name)
+    value = getattr(importlib.import_module(f"{__name__}.{home}"), name)
+    # Kept, so that the next use is an ordinary attribute lookup.
+    globals()[name] = value
+    return value
 
 
 def __dir__():

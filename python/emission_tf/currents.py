@@ -4,6 +4,8 @@ compiled module _core (the C++ package EmissionTF)."""
 
 from __future__ import annotations
 
+import math
+
 import numpy as np
 
 try:
@@ -37,17 +39,21 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
 _SCALARS = (float, int, np.floating, np.integer)
 
 
-def _evaluate(name: str, Tw, Ew, Af, threads: int | None):
+def _evaluate(name: str, at_points, at_point, Tw, Ew, Af, threads: int | None):
     if isinstance(Tw, _SCALARS) and isinstance(Ew, _SCALARS) and isinstance(Af, _SCALARS):
         try:
-            return getattr(_core, f"{name}_at")(float(Tw), float(Ew), float(Af))
+            return at_point(float(Tw), float(Ew), float(Af))
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
     arrays = [np.asarray(value, dtype=np.float64) for value in (Tw, Ew, Af)]
     shape = np.broadcast_shapes(*(array.shape for array in arrays))
-    flat = [np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
+    # A single value serves every point as it is: the compiled part takes
+    # one value for all, so only the others are spread to the full shape.
+    spread = math.prod(shape) > 0
+    flat = [array.reshape(-1) if spread and array.size == 1
+            else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
     try:
-        values = getattr(_core, name)(*flat, 0 if threads is None else int(threads))
+        values = at_points(*flat, 0 if threads is None else int(threads))
     except (_core.ArgumentError, IntegrationError) as error:
         raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
     if shape == ():
@@ -78,31 +84,31 @@ def jMG(Tw, Ew, Af, *, threads: int | None = None):
     fraction of its single calls (some 7 microseconds at a typical point).
     Raises ValueError for an impossible value, IntegrationError when an
     integration does not converge (the first such point is named)."""
-    return _evaluate("jMG", Tw, Ew, Af, threads)
+    return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads)
 
 
 def jR(Tw, Ew, Af, *, threads: int | None = None):
     """Richardson current density (A/m**2): A Tw**2 exp(-Af/kT), thermionic
     emission without field (Ew is checked but does not enter it)."""
-    return _evaluate("jR", Tw, Ew, Af, threads)
+    return _evaluate("jR", _core.jR, _core.jR_at, Tw, Ew, Af, threads)
 
 
 def jRS(Tw, Ew, Af, *, threads: int | None = None):
     """Richardson-Schottky current density (A/m**2): thermionic emission
     over the barrier lowered by 3.794687303e-5 sqrt(Ew) eV; meaningless once
     that lowering reaches Af."""
-    return _evaluate("jRS", Tw, Ew, Af, threads)
+    return _evaluate("jRS", _core.jRS, _core.jRS_at, Tw, Ew, Af, threads)
 
 
 def jFN(Tw, Ew, Af, *, threads: int | None = None):
     """Fowler-Nordheim current density (A/m**2): cold field emission (Tw is
     checked but does not enter it); NaN at Ew = 0, meaningless once the
     Schottky lowering reaches Af."""
-    return _evaluate("jFN", Tw, Ew, Af, threads)
+    return _evaluate("jFN", _core.jFN, _core.jFN_at, Tw, Ew, Af, threads)
 
 
 def jH(Tw, Ew, Af, *, threads: int | None = None):
     """The interpolation formula jH (A/m**2) for thermo-field emission (Af
     is checked but does not enter it). Below about 1029 K it is negative
     between the two fields where its denominator vanishes."""
-    return _evaluate("jH", Tw, Ew, Af, threads)
+    return _evaluate("jH", _core.jH, _core.jH_at, Tw, Ew, Af, threads)

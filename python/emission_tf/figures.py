@@ -100,13 +100,14 @@ def group_curves(keys: np.ndarray, x: np.ndarray, y: np.ndarray, carried: np.nda
 
     Rows whose key is NaN (unknown temperature) are not grouped.
     """
-    rows = carried & ~np.isnan(keys)
-    curves = []
-    for key in np.unique(keys[rows]):
-        member = rows & (keys == key)
-        order = np.argsort(x[member], kind="stable")
-        curves.append(Curve(float(key), x[member][order], y[member][order]))
-    return curves
+    rows = np.flatnonzero(carried & ~np.isnan(keys))
+    # One sort by key, then by x within a key (stable, as rows come), and a
+    # split where the key changes: a scan per key would cost rows x keys.
+    order = rows[np.lexsort((x[rows], keys[rows]))]
+    sorted_keys = keys[order]
+    starts = np.flatnonzero(np.r_[True, sorted_keys[1:] != sorted_keys[:-1]]) if order.size else []
+    ends = list(starts[1:]) + [order.size]
+    return [Curve(float(sorted_keys[a]), x[order[a:b]], y[order[a:b]]) for a, b in zip(starts, ends)]
 
 
 def drawable(values: np.ndarray, log: bool) -> np.ndarray:
