@@ -10,6 +10,8 @@ namespace emission {
 
 namespace library {
 
+static_assert(rombergMaxStages == 20, "the failure text names the stage limit");
+
 const char* integrationFailureText(IntegrationFailure failure) {
   switch (failure) {
     case IntegrationFailure::coincidingAbscissae:
@@ -35,13 +37,16 @@ double checkedPoint(const char* function, Kernel kernel, double Tw_K, double Ew_
 }  // namespace
 
 double jMG(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  library::checkPoint("jMG", Tw_K, Ew_V_per_m, Af_eV);
-  const FlushToZeroScope flushing;
-  const JmgOutcome outcome = evaluateJmg(Ew_V_per_m, Tw_K, Af_eV);
-  if (outcome.failure != IntegrationFailure::none) {
-    throw IntegrationError(0, false, Tw_K, Ew_V_per_m, Af_eV, library::integrationFailureText(outcome.failure));
-  }
-  return outcome.jMG;
+  return checkedPoint(
+      "jMG",
+      [](double Tw, double Ew, double Af) {
+        const JmgOutcome outcome = evaluateJmg(Ew, Tw, Af);
+        if (outcome.failure != IntegrationFailure::none) {
+          throw IntegrationError(0, false, Tw, Ew, Af, library::integrationFailureText(outcome.failure));
+        }
+        return outcome.jMG;
+      },
+      Tw_K, Ew_V_per_m, Af_eV);
 }
 
 double jR(double Tw_K, double Ew_V_per_m, double Af_eV) {

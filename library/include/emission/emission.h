@@ -108,8 +108,7 @@ double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Ew_V_per_m does not enter it; it is checked like the other arguments, so
 // that all five current densities accept the same points.
 // Valid where emission is thermionic and the field is weak; it misses the
-// Schottky lowering. Cost: some 40 to 70 ns (the three classical formulas
-// are formed together).
+// Schottky lowering. Cost: some 20 to 70 ns, one exponential.
 // Errors: InvalidArgument.
 double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
 
