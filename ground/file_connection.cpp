@@ -14,7 +14,11 @@ OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags, unsi
   int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | extraFlags, mode);
   if (fd >= 0) return {fd, false, 0};
   if (!refusesWriting(errno)) return {-1, false, errno};
-  fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  return openReadOnly(name);
+}
+
+OpenedFile openReadOnly(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   return {fd, true, fd < 0 ? errno : 0};
 }
 

@@ -31,6 +31,9 @@ struct OpenedFile {
 // only. extraFlags adds to the read-write open (O_CREAT, with mode).
 OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags = 0, unsigned mode = 0);
 
+// Opens name for reading only.
+OpenedFile openReadOnly(const std::string& name);
+
 class FileConnection {
  public:
   FileConnection() = default;

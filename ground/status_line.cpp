@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
+#include <string_view>
+
+#include "ground/console.h"
 
 namespace emission {
 namespace {
@@ -21,16 +23,6 @@ std::atomic<std::size_t>& shownColumns() {
 
 // Room for a carriage return, a whole status line and another carriage return.
 using StatusBytes = std::array<char, longestStatusLine + 2>;
-
-void writeStderr(const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
 
 // Usable width on the terminal: one column less than it is wide, so that
 // nothing wraps even on a narrow window.
@@ -56,7 +48,7 @@ void showStatusLine(std::string_view text) {
   // Recorded before the write, so that an interrupt in the middle of it
   // still erases whatever reached the screen.
   shownColumns().store(width);
-  writeStderr(bytes.data(), 1 + width);
+  writeAll(STDERR_FILENO, std::string_view(bytes.data(), 1 + width));
 }
 
 void eraseStatusLine() {
@@ -66,7 +58,7 @@ void eraseStatusLine() {
   bytes[0] = '\r';
   std::fill_n(bytes.begin() + 1, width, ' ');
   bytes[1 + width] = '\r';
-  writeStderr(bytes.data(), width + 2);
+  writeAll(STDERR_FILENO, std::string_view(bytes.data(), width + 2));
 }
 
 }  // namespace emission

@@ -12,12 +12,7 @@ namespace {
 
 constexpr int endOfInput = InputCursor::endOfInput;
 
-ReadError syntaxError() { return {ParameterFileError::syntax, std::nullopt}; }
-ReadError conversionError() { return {ParameterFileError::conversion, std::nullopt}; }
-ReadError endOfFileError() { return {ParameterFileError::endOfFile, std::nullopt}; }
-
 bool isLogicalLetter(int c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
-bool beginsInfinityOrNan(int c) { return c == 'I' || c == 'i' || c == 'N' || c == 'n'; }
 
 // Characters that end a value before its line does.
 bool endsValue(int c) { return isBlank(c) || c == ',' || c == '/' || c == ')'; }

@@ -12,8 +12,6 @@ namespace {
 constexpr std::int32_t logicalTrue = -1;  // all 32 bits set
 constexpr std::int32_t logicalFalse = 0;
 
-ReadError conversionError() { return {ParameterFileError::conversion, std::nullopt}; }
-
 ValueOutcome convertLogical(bool value, FieldType type) {
   if (type == FieldType::real64) return FieldValue{value ? -1.0 : 0.0};
   return FieldValue{value ? logicalTrue : logicalFalse};

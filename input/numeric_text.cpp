@@ -27,7 +27,7 @@ bool beginsWithIgnoringCase(std::string_view text, std::string_view lowerWord) {
 
 bool isInfinityOrNanWord(std::string_view text) {
   if (!text.empty() && isSign(text.front())) text.remove_prefix(1);
-  return !text.empty() && (lowerCase(text.front()) == 'i' || lowerCase(text.front()) == 'n');
+  return !text.empty() && beginsInfinityOrNan(text.front());
 }
 
 double signedZero(bool negative) { return negative ? -0.0 : 0.0; }

@@ -1,9 +1,7 @@
 #include "input/parameter_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <utility>
 #include <variant>
@@ -45,13 +43,7 @@ bool onlyToBeRead(const std::string& name) {
 // refuses writing is opened for reading only.
 FileConnection openParameterFile(const std::string& fullPath) {
   const std::string name(parameterFileName);
-  OpenedFile opened{-1, true, 0};
-  if (onlyToBeRead(name)) {
-    opened.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    opened.systemError = opened.fd < 0 ? errno : 0;
-  } else {
-    opened = openReadWriteOrReadOnly(name);
-  }
+  const OpenedFile opened = onlyToBeRead(name) ? openReadOnly(name) : openReadWriteOrReadOnly(name);
   if (opened.fd < 0) {
     reportParameterFileError({openErrorOf(opened.systemError), opened.systemError}, fullPath);
   }

@@ -32,6 +32,11 @@ struct ReadError {
   friend bool operator==(const ReadError&, const ReadError&) = default;
 };
 
+// The failures of the notation itself, which carry no system code.
+inline ReadError syntaxError() { return {ParameterFileError::syntax, std::nullopt}; }
+inline ReadError conversionError() { return {ParameterFileError::conversion, std::nullopt}; }
+inline ReadError endOfFileError() { return {ParameterFileError::endOfFile, std::nullopt}; }
+
 // Exit status and number of the report line.
 inline int errorNumberOf(ParameterFileError error) { return static_cast<int>(error); }
 
