@@ -26,11 +26,13 @@ struct ArgumentRun {
 
 ArgumentRun runWithArguments(const std::vector<std::string>& arguments) {
   TemporaryDirectory dir;
-  writeFile(dir.file("input_emission_TF.dat"), parameterFile("500", "300", "2", "1e9", "1e9", "0", "F", "4.5"));
-  writeFile(dir.file("emission_TF.dat"), kPreviousTable);
+  writeFile(dir.file(kTableFileName), kPreviousTable);
+  RunSetup setup;
+  setup.input = kPauseCommand;
+  setup.arguments = arguments;
   ArgumentRun result;
-  result.run = runProgram(dir.path(), kPauseCommand, false, EMISSION_TF_BINARY, {}, arguments);
-  result.tableUntouched = readFile(dir.file("emission_TF.dat")) == kPreviousTable;
+  result.run = runWithParameters(dir.path(), parameterFile("500", "300", "2", "1e9", "1e9", "0", "F", "4.5"), setup);
+  result.tableUntouched = tableIn(dir.path()) == kPreviousTable;
   result.paused = fileExists(dir.file("paused"));
   return result;
 }

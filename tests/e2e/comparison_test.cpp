@@ -24,18 +24,12 @@ const std::string kEmissionWarning1e10 =
     " surely invalid. Note that evaluation of jRS for Tw=300K and \r\n"
     " Ew >~3.1E11 V/m may result in overflow.\r\n";
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 TEST(ComparisonColumns, EightColumnsSwitchToFiveWhereDelAfReachesAf) {
   TemporaryDirectory dir;
   writeFile(dir.file("input_emission_TF.dat"), parameterFile("2000", "2000", "0", "1e9", "2e10", "4", "T", "4.5"));
   const ProgramRun run = runProgram(dir.path(), "\n\n");
   ASSERT_EQ(run.exitStatus, 0);
-  const TableRecords table = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords table = recordsOf(tableIn(dir.path()));
   ASSERT_TRUE(table.valid);
   ASSERT_EQ(table.records.size(), 6u);
   for (std::size_t row = 1; row <= 4; ++row) EXPECT_EQ(table.records[row].size(), 95u) << row;
@@ -52,7 +46,7 @@ TEST(ComparisonColumns, LowFieldsCompareRichardsonSchottkyWithItself) {
   writeFile(dir.file("input_emission_TF.dat"), parameterFile("1500", "2500", "2", "1", "9", "3", "T", "4.5"));
   const ProgramRun run = runProgram(dir.path(), "");
   ASSERT_EQ(run.exitStatus, 0);
-  const TableRecords table = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords table = recordsOf(tableIn(dir.path()));
   ASSERT_EQ(table.records.size(), 13u);
   for (std::size_t row = 1; row < table.records.size(); ++row) {
     ASSERT_EQ(table.records[row].size(), 95u);
@@ -71,7 +65,7 @@ TEST(ComparisonColumns, WindowBetweenTheTwoSchottkyCoefficientsWarnsBeforeEveryR
   const ProgramRun run = runProgram(dir.path(), "");
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, kEmissionWarning1e10 + kEmissionWarning1e10 + " The code terminated.\r\nPress Enter to exit\n");
-  const TableRecords table = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords table = recordsOf(tableIn(dir.path()));
   ASSERT_EQ(table.records.size(), 3u);
   EXPECT_EQ(table.records[1].size(), 95u);
   EXPECT_EQ(table.records[2].size(), 95u);
@@ -87,7 +81,7 @@ TEST(ComparisonColumns, DelAfEqualToAfGivesFiveColumnsAndTheSecondWarning) {
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_EQ(occurrences(run.out, "Warning: the Schottky correction"), 1u);
   EXPECT_EQ(occurrences(run.out, "Emission"), 0u);
-  const TableRecords table = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords table = recordsOf(tableIn(dir.path()));
   ASSERT_EQ(table.records.size(), 2u);
   EXPECT_EQ(table.records[1].size(), 56u);
 }
@@ -98,14 +92,14 @@ TEST(ComparisonColumns, NegativeAndUndefinedRatiosAreWrittenAsTheyCome) {
   // at 0 K below 10 V/m every density is 0 and every ratio 0/0.
   writeFile(dir.file("input_emission_TF.dat"), parameterFile("300", "300", "0", "1e8", "1e8", "0", "T", "4.5"));
   ASSERT_EQ(runProgram(dir.path(), "").exitStatus, 0);
-  const TableRecords negative = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords negative = recordsOf(tableIn(dir.path()));
   ASSERT_EQ(negative.records.size(), 2u);
   EXPECT_EQ(negative.records[1].substr(4 + 3 * 13, 13).find_first_not_of(' '), 3u);
   EXPECT_EQ(negative.records[1][4 + 3 * 13 + 3], '-');
 
   writeFile(dir.file("input_emission_TF.dat"), parameterFile("0", "0", "0", "5", "5", "0", "T", "4.5"));
   ASSERT_EQ(runProgram(dir.path(), "").exitStatus, 0);
-  const TableRecords undefined = recordsOf(readFile(dir.file("emission_TF.dat")));
+  const TableRecords undefined = recordsOf(tableIn(dir.path()));
   ASSERT_EQ(undefined.records.size(), 2u);
   EXPECT_EQ(undefined.records[1],
             "   0    5.000E+00    0.000E+00    8.485E-05 NaN          NaN          NaN          NaN         ");

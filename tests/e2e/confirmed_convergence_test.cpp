@@ -47,19 +47,12 @@ const std::vector<Region>& regions() {
   return table;
 }
 
-struct TableRun {
-  ProgramRun run;
-  std::string table;
-};
-
 TableRun runIn(const std::string& parameters, const std::string& program = EMISSION_TF_BINARY,
                const EnvironmentSettings& environment = {}) {
-  const TemporaryDirectory dir;
-  writeFile(dir.file("input_emission_TF.dat"), parameters);
-  TableRun result;
-  result.run = runProgram(dir.path(), "", false, program, environment);
-  result.table = readFile(dir.file("emission_TF.dat"));
-  return result;
+  RunSetup setup;
+  setup.program = program;
+  setup.environment = environment;
+  return runOnParameters(parameters, setup);
 }
 
 class PrematurePassRegions : public testing::TestWithParam<Region> {};
@@ -102,8 +95,8 @@ const char* const unconfirmedFixtures[] = {"thermo_field_4.5eV", "low_work_funct
 TEST(WithoutConfirmation, TheProgramAndTheReferenceReproduceTheEarlierTables) {
   for (const char* name : unconfirmedFixtures) {
     const std::string folder = std::string(EMISSION_E2E_FIXTURES_DIR) + "/unconfirmed/" + name;
-    const std::string parameters = readFile(folder + "/input_emission_TF.dat");
-    const std::string earlier = readFile(folder + "/emission_TF.dat");
+    const std::string parameters = fileContents(folder + "/input_emission_TF.dat");
+    const std::string earlier = fileContents(folder + "/emission_TF.dat");
     for (const char* program : {EMISSION_TF_BINARY, EMISSION_TF_REFERENCE_BINARY}) {
       const TableRun run = runIn(parameters, program, withoutConfirmation);
       EXPECT_EQ(run.run.exitStatus, 0) << name << ", " << program;

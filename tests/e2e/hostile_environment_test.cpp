@@ -16,21 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "guarded_run.h"
 #include "run_program.h"
 
 namespace emission::e2e {
 namespace {
 
-constexpr std::string_view kParameterFile = "input_emission_TF.dat";
-constexpr std::string_view kTable = "emission_TF.dat";
-
-std::string canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
-
-std::string tableOf(const TemporaryDirectory& dir) {
-  const std::string path = dir.file(std::string(kTable));
-  return fileExists(path) ? readFile(path) : "(no table)";
-}
+std::string tableOf(const TemporaryDirectory& dir) { return tableIn(dir.path(), "(no table)"); }
 
 // The warnings before the sweep, and the Emission warning between rows.
 const std::string warningsGrid = parameterFile("300", "3000", "3", "5", "14062840120.", "1", "T", "4.5");
@@ -50,7 +41,7 @@ std::string longParameterFile() {
 struct ClosedStreamCase {
   const char* name;
   std::string parameters;
-  Stream GuardedSetup::*stream;
+  Stream RunSetup::*stream;
   int exitStatus;
   std::string consoleText;  // what the stream carries when it is open
 };
@@ -64,14 +55,14 @@ TEST_P(ClosedStream, BehavesAsWithTheNullDevice) {
   const ClosedStreamCase& c = GetParam();
   TemporaryDirectory openDir, closedDir, nullDir;
   for (const TemporaryDirectory* dir : {&openDir, &closedDir, &nullDir}) {
-    writeFile(dir->file(std::string(kParameterFile)), c.parameters);
+    writeFile(dir->file(kParameterFileName), c.parameters);
   }
-  GuardedSetup closed, onNull;
+  RunSetup closed, onNull;
   closed.*c.stream = Stream::closed;
   onNull.*c.stream = Stream::nullDevice;
-  const GuardedOutcome withOpen = runGuarded(openDir.path(), {});
-  const GuardedOutcome withClosed = runGuarded(closedDir.path(), closed);
-  const GuardedOutcome withNull = runGuarded(nullDir.path(), onNull);
+  const ProgramRun withOpen = runProgram(openDir.path(), RunSetup{});
+  const ProgramRun withClosed = runProgram(closedDir.path(), closed);
+  const ProgramRun withNull = runProgram(nullDir.path(), onNull);
   ASSERT_FALSE(withClosed.timedOut);
   ASSERT_FALSE(withNull.timedOut);
   // The case reaches the console text that a file could catch.
@@ -80,19 +71,18 @@ TEST_P(ClosedStream, BehavesAsWithTheNullDevice) {
   EXPECT_EQ(withClosed.exitStatus, withNull.exitStatus);
   EXPECT_EQ(withClosed.out, withNull.out);
   EXPECT_EQ(withClosed.err, withNull.err);
-  EXPECT_EQ(readFile(closedDir.file(std::string(kParameterFile))), c.parameters);
+  EXPECT_EQ(fileContents(closedDir.file(kParameterFileName)), c.parameters);
   EXPECT_EQ(tableOf(closedDir), tableOf(nullDir));
   EXPECT_FALSE(fileExists(closedDir.file("hijacked")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HostileEnvironment, ClosedStream,
-    testing::Values(ClosedStreamCase{"StdoutWithWarnings", warningsGrid, &GuardedSetup::out, 0,
+    testing::Values(ClosedStreamCase{"StdoutWithWarnings", warningsGrid, &RunSetup::out, 0,
                                      " Warning from subroutine Emission"},
-                    ClosedStreamCase{"StdoutWithStop", stopGrid, &GuardedSetup::out, 1, " Too many steps in qromb\r\n"},
-                    ClosedStreamCase{"StderrWithMalformedValue", "300.0K\n", &GuardedSetup::err, 59,
-                                     "emrun: severe (59)"},
-                    ClosedStreamCase{"StdinWithLongParameterFile", longParameterFile(), &GuardedSetup::in, 0,
+                    ClosedStreamCase{"StdoutWithStop", stopGrid, &RunSetup::out, 1, " Too many steps in qromb\r\n"},
+                    ClosedStreamCase{"StderrWithMalformedValue", "300.0K\n", &RunSetup::err, 59, "emrun: severe (59)"},
+                    ClosedStreamCase{"StdinWithLongParameterFile", longParameterFile(), &RunSetup::in, 0,
                                      "Press Enter to continue\n"}),
     [](const testing::TestParamInfo<ClosedStreamCase>& info) { return std::string(info.param.name); });
 
@@ -103,11 +93,9 @@ constexpr std::size_t kRowBytes = 32;
 
 // The table of a run with room to spare.
 std::string unlimitedTable(const std::string& parameters) {
-  TemporaryDirectory dir;
-  writeFile(dir.file(std::string(kParameterFile)), parameters);
-  const GuardedOutcome run = runGuarded(dir.path(), {});
-  EXPECT_EQ(run.exitStatus, 0);
-  return tableOf(dir);
+  const TableRun run = runOnParameters(parameters, {}, "(no table)");
+  EXPECT_EQ(run.run.exitStatus, 0);
+  return run.table;
 }
 
 // A table cut short keeps whole records only: the header and the first rows
@@ -120,8 +108,8 @@ void expectWholeRecords(const std::string& table, const std::string& complete) {
 }
 
 std::string writeFailureReport(const std::string& systemText, const std::string& directory) {
-  return "emrun: " + systemText + "\r\nemrun: severe (38): error during write, unit 7, file " + canonical(directory) +
-         "/" + std::string(kTable) + "\r\n";
+  return "emrun: " + systemText + "\r\nemrun: severe (38): error during write, unit 7, file " +
+         canonicalPath(directory) + "/" + kTableFileName + "\r\n";
 }
 
 struct SmallDiskRun {
@@ -144,11 +132,10 @@ SmallDiskRun runOnSmallDisk(const TemporaryDirectory& dir, const std::string& pa
           ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
         ::_exit(1);
       }
-      writeFile(disk + "/" + std::string(kParameterFile), parameters);
-      const GuardedOutcome run = runGuarded(disk, {});
+      const ProgramRun run = runWithParameters(disk, parameters);
       writeFile(dir.file("status"), run.timedOut ? "timed out" : std::to_string(run.exitStatus));
       writeFile(dir.file("err"), run.err);
-      writeFile(dir.file("table"), readFile(disk + "/" + std::string(kTable)));
+      writeFile(dir.file("table"), tableIn(disk));
     } catch (...) {
       ::_exit(2);
     }
@@ -157,7 +144,7 @@ SmallDiskRun runOnSmallDisk(const TemporaryDirectory& dir, const std::string& pa
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!fileExists(dir.file("status"))) return {};
-  return {true, readFile(dir.file("status")), readFile(dir.file("err")), readFile(dir.file("table"))};
+  return {true, fileContents(dir.file("status")), fileContents(dir.file("err")), fileContents(dir.file("table"))};
 }
 
 TEST(HostileEnvironment, FullDiskKeepsOnlyWholeRecords) {
@@ -174,10 +161,9 @@ TEST(HostileEnvironment, FullDiskKeepsOnlyWholeRecords) {
 // rest, as a full disk does; the signal it raises must not end the run.
 TEST(HostileEnvironment, FileSizeLimitKeepsOnlyWholeRecords) {
   TemporaryDirectory dir;
-  writeFile(dir.file(std::string(kParameterFile)), manyRowsGrid);
-  GuardedSetup limited;
+  RunSetup limited;
   limited.fileSizeLimit = kHeaderBytes + 5 * kRowBytes + 13;
-  const GuardedOutcome run = runGuarded(dir.path(), limited);
+  const ProgramRun run = runWithParameters(dir.path(), manyRowsGrid, limited);
   EXPECT_EQ(run.exitStatus, 38);
   EXPECT_EQ(run.err, writeFailureReport("File too large", dir.path()));
   const std::string table = tableOf(dir);
@@ -215,19 +201,19 @@ class NamedPipeParameterFile : public testing::TestWithParam<PipeCase> {};
 TEST_P(NamedPipeParameterFile, EndsAsARegularFileDoes) {
   const PipeCase& c = GetParam();
   TemporaryDirectory dir;
-  const std::string path = dir.file(std::string(kParameterFile));
+  const std::string path = dir.file(kParameterFileName);
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-  GuardedSetup fed;
-  fed.whileRunning = [&] { feedPipe(path, c.sent); };
+  RunSetup fed;
+  fed.whileRunning = [&](const RunningProgram&) { feedPipe(path, c.sent); };
   fed.timeLimit = std::chrono::seconds(20);
-  const GuardedOutcome fromPipe = runGuarded(dir.path(), fed);
+  const ProgramRun fromPipe = runProgram(dir.path(), fed);
   ASSERT_FALSE(fromPipe.timedOut) << "the run waited for the end of the pipe";
   const std::string pipeTable = tableOf(dir);
 
   std::filesystem::remove(path);
-  std::filesystem::remove(dir.file(std::string(kTable)));
+  std::filesystem::remove(dir.file(kTableFileName));
   writeFile(path, c.sent);
-  const GuardedOutcome fromFile = runGuarded(dir.path(), {});
+  const ProgramRun fromFile = runProgram(dir.path(), RunSetup{});
   EXPECT_EQ(fromPipe.exitStatus, c.exitStatus);
   EXPECT_EQ(fromPipe.exitStatus, fromFile.exitStatus);
   EXPECT_EQ(fromPipe.out, fromFile.out);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "table_lines.h"
 
 namespace emission::e2e {
 namespace {
@@ -59,18 +60,11 @@ const std::vector<Case>& cases() {
   return table;
 }
 
-struct Outcome {
-  ProgramRun run;
-  std::string table;
-};
-
-Outcome runIn(const std::string& parameters, const std::string& program, const EnvironmentSettings& environment) {
-  const TemporaryDirectory dir;
-  writeFile(dir.file("input_emission_TF.dat"), parameters);
-  Outcome outcome;
-  outcome.run = runProgram(dir.path(), "", false, program, environment);
-  outcome.table = fileExists(dir.file("emission_TF.dat")) ? readFile(dir.file("emission_TF.dat")) : "<none>";
-  return outcome;
+TableRun runIn(const std::string& parameters, const std::string& program, const EnvironmentSettings& environment) {
+  RunSetup setup;
+  setup.program = program;
+  setup.environment = environment;
+  return runOnParameters(parameters, setup, "<none>");
 }
 
 // The thread settings of the program: the sequential path, two workers,
@@ -85,13 +79,13 @@ class OptimisedMatchesReference : public testing::TestWithParam<Case> {};
 TEST_P(OptimisedMatchesReference, SameBytesOnEveryStreamAndInTheTable) {
   const Case& c = GetParam();
   for (const EnvironmentSettings& convergence : convergenceSettings) {
-    const Outcome reference = runIn(c.parameters, EMISSION_TF_REFERENCE_BINARY, convergence);
+    const TableRun reference = runIn(c.parameters, EMISSION_TF_REFERENCE_BINARY, convergence);
     ASSERT_NE(reference.table, "<none>");
     const std::string confirm = convergence.empty() ? ", confirmed" : ", unconfirmed";
     for (const std::string& threads : threadSettings) {
       EnvironmentSettings environment = convergence;
       environment.emplace_back("EMISSION_TF_THREADS", threads);
-      const Outcome optimised = runIn(c.parameters, EMISSION_TF_BINARY, environment);
+      const TableRun optimised = runIn(c.parameters, EMISSION_TF_BINARY, environment);
       EXPECT_EQ(optimised.run.exitStatus, reference.run.exitStatus) << "threads " << threads << confirm;
       EXPECT_EQ(optimised.run.out, reference.run.out) << "threads " << threads << confirm;
       EXPECT_EQ(optimised.run.err, reference.run.err) << "threads " << threads << confirm;
@@ -112,30 +106,21 @@ TEST(OptimisedMatchesReferenceCases, CoverStopsWarningsAndShortRows) {
     }
     throw std::runtime_error(name);
   };
-  const Outcome firstMurphyGood = find("StopAtTheFirstMurphyGoodPoint");
+  const TableRun firstMurphyGood = find("StopAtTheFirstMurphyGoodPoint");
   EXPECT_EQ(firstMurphyGood.run.exitStatus, 1);
   EXPECT_NE(firstMurphyGood.run.out.find(" Too many steps in qromb\r\n"), std::string::npos);
   // Header plus three temperatures of each of the three fields below 10 V/m.
-  EXPECT_EQ(std::count(firstMurphyGood.table.begin(), firstMurphyGood.table.end(), '\n'), 1 + 3 * 3);
-  const Outcome middle = find("StopInTheMiddleOfAField");
+  EXPECT_EQ(recordsOf(firstMurphyGood.table).records.size(), 1u + 3 * 3);
+  const TableRun middle = find("StopInTheMiddleOfAField");
   EXPECT_EQ(middle.run.exitStatus, 1);
-  EXPECT_EQ(std::count(middle.table.begin(), middle.table.end(), '\n'), 1 + 2);
-  const Outcome window = find("EmissionWarningWindow");
+  EXPECT_EQ(recordsOf(middle.table).records.size(), 1u + 2);
+  const TableRun window = find("EmissionWarningWindow");
   EXPECT_EQ(window.run.exitStatus, 0);
-  std::size_t warnings = 0;
-  for (std::size_t at = window.run.out.find("Warning from subroutine Emission"); at != std::string::npos;
-       at = window.run.out.find("Warning from subroutine Emission", at + 1)) {
-    ++warnings;
-  }
-  EXPECT_EQ(warnings, 4u);
+  EXPECT_EQ(occurrences(window.run.out, "Warning from subroutine Emission"), 4u);
   // Rows of 56 characters: the five-column rows of the last field.
-  const Outcome shortRows = find("FixedFieldStepsWithShortRows");
-  std::size_t fiveColumnRows = 0;
-  for (std::size_t start = 0, end = 0; (end = shortRows.table.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    if (end - start == 56) ++fiveColumnRows;
-  }
-  EXPECT_EQ(fiveColumnRows, 5u);
+  const TableRun shortRows = find("FixedFieldStepsWithShortRows");
+  const std::vector<std::string> rows = recordsOf(shortRows.table).records;
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.size() == 56; }), 5);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TerminalRun runOnTerminal(const std::string& directory, bool interruptAfterProgr
   ::close(terminal);
   int status = 0;
   ::waitpid(child, &status, 0);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  run.exitStatus = exitStatusOf(status);
   return run;
 }
 
@@ -108,7 +108,7 @@ TEST(ProgressOnTerminal, ShowsProgressThenLeavesTheDialogueAndTheTableOfARunWith
   EXPECT_EQ(plainRun.out.find(kProgressMark), std::string::npos);
   EXPECT_NE(plainRun.out.find(" Warning from subroutine Emission"), std::string::npos);
   EXPECT_EQ(screenOf(terminalRun.transcript), screenOf(plainRun.out));
-  EXPECT_EQ(readFile(onTerminal.file("emission_TF.dat")), readFile(withoutTerminal.file("emission_TF.dat")));
+  EXPECT_EQ(tableIn(onTerminal.path()), tableIn(withoutTerminal.path()));
 }
 
 TEST(ProgressOnTerminal, InterruptErasesTheProgressLineBeforeItsReport) {

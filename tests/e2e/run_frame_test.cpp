@@ -1,9 +1,6 @@
 // The frame of a run: the parameter file, the checks, the warnings with
 // their pauses, the final pause, stops, error reports and interrupts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -31,15 +28,13 @@ const std::string kSecondWarning =
     "Press Enter to continue\n"
     " \r\n";
 
-std::string canonical(const TemporaryDirectory& dir) { return std::filesystem::canonical(dir.path()).string(); }
-
 TEST(RunFrame, MissingParameterFileIsError29) {
   TemporaryDirectory dir;
   const ProgramRun run = runProgram(dir.path(), "");
   EXPECT_EQ(run.exitStatus, 29);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "emrun: severe (29): file not found, unit 7, file " + canonical(dir) + "/input_emission_TF.dat\r\n");
+  EXPECT_EQ(run.err, "emrun: severe (29): file not found, unit 7, file " + canonicalPath(dir.path()) +
+                         "/input_emission_TF.dat\r\n");
   EXPECT_FALSE(fileExists(dir.file("emission_TF.dat")));
 }
 
@@ -65,7 +60,7 @@ TEST(RunFrame, MalformedParameterFilesEndWithTheirErrorNumber) {
     EXPECT_EQ(run.exitStatus, c.number) << c.file;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "emrun: severe (" + std::to_string(c.number) + "): " + c.text + ", unit 7, file " +
-                           canonical(dir) + "/input_emission_TF.dat\r\n");
+                           canonicalPath(dir.path()) + "/input_emission_TF.dat\r\n");
   }
 }
 
@@ -89,7 +84,7 @@ TEST(RunFrame, InconsistentParametersStopWithoutTouchingTheTable) {
     EXPECT_EQ(run.exitStatus, 1) << c.file;
     EXPECT_EQ(run.out, " " + c.message + "\r\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(readFile(dir.file("emission_TF.dat")), "previous results\r\n");
+    EXPECT_EQ(tableIn(dir.path()), "previous results\r\n");
   }
 }
 
@@ -99,7 +94,7 @@ TEST(RunFrame, ReversedRangesWithoutStepsAreSinglePoints) {
   const ProgramRun run = runProgram(dir.path(), "");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, kFinal);
-  const std::string table = readFile(dir.file("emission_TF.dat"));
+  const std::string table = tableIn(dir.path());
   EXPECT_EQ(table.substr(117), "2000    1.000E+09    3.304E+04\r\n");
 }
 
@@ -164,40 +159,22 @@ TEST(RunFrame, StandardStreamsInterleaveInTheOrderOfActions) {
   const ProgramRun run = runProgram(dir.path(), "", true);
   EXPECT_EQ(run.exitStatus, 30);
   EXPECT_EQ(run.out, kFirstWarning + "emrun: Is a directory\r\nemrun: severe (30): open failure, unit 7, file " +
-                         canonical(dir) + "/emission_TF.dat\r\n");
+                         canonicalPath(dir.path()) + "/emission_TF.dat\r\n");
 }
 
 // Starts the program on a console that never answers, waits for the final
 // pause, and interrupts it.
 ProgramRun interruptAtPause(const TemporaryDirectory& dir, int signalNumber) {
-  int console[2];
-  if (::pipe(console) != 0) return {};
-  const std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(console[0], STDIN_FILENO);
-    ::close(console[1]);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(250);
-    ::execl(EMISSION_TF_BINARY, EMISSION_TF_BINARY, static_cast<char*>(nullptr));
-    ::_exit(251);
-  }
-  ::close(console[0]);
-  for (int wait = 0; wait < 6000 && readFile(outPath).find("Press Enter to exit") == std::string::npos; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(child, signalNumber);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(console[1]);
-  ProgramRun run;
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  return run;
+  RunSetup setup;
+  setup.in = Stream::silent;
+  setup.whileRunning = [signalNumber](const RunningProgram& program) {
+    for (int wait = 0; wait < 6000 && fileContents(program.outPath).find("Press Enter to exit") == std::string::npos;
+         ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(program.pid, signalNumber);
+  };
+  return runProgram(dir.path(), setup);
 }
 
 TEST(RunFrame, InterruptsEndTheRunWithTheirReport) {
@@ -217,7 +194,7 @@ TEST(RunFrame, InterruptsEndTheRunWithTheirReport) {
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.event;
     EXPECT_EQ(run.out, kFinal);
     EXPECT_EQ(run.err, "emrun: error (200): program aborting due to " + c.event + " event\r\n");
-    EXPECT_EQ(readFile(dir.file("emission_TF.dat")).size(), 117u + 32u);
+    EXPECT_EQ(tableIn(dir.path()).size(), 117u + 32u);
   }
 }
 

@@ -1,17 +1,19 @@
 #include "run_program.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace emission::e2e {
+
+int exitStatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -WTERMSIG(waitStatus); }
 
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "emission_e2e_XXXXXX").string();
@@ -35,14 +37,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
   if (!stream) throw std::runtime_error("cannot write " + path);
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return bytes.str();
-}
-
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string canonicalPath(const std::string& path) { return std::filesystem::canonical(path).string(); }
 
 std::vector<std::string> environmentWith(const EnvironmentSettings& settings) {
   std::vector<std::string> entries;
@@ -64,40 +61,93 @@ std::vector<char*> execVector(std::vector<std::string>& texts) {
   return pointers;
 }
 
-ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams,
-                      const std::string& program, const EnvironmentSettings& environment,
-                      const std::vector<std::string>& arguments) {
+namespace {
+
+// In the child between fork and exec: connects descriptor fd as asked.
+void connect(int fd, Stream stream, int givenFd, int nullFd) {
+  if (stream == Stream::given || stream == Stream::silent) ::dup2(givenFd, fd);
+  if (stream == Stream::nullDevice) ::dup2(nullFd, fd);
+  if (stream == Stream::closed) ::close(fd);
+}
+
+// Waits for the child, within the time limit if there is one, then kills it.
+ProgramRun waitFor(pid_t child, const std::optional<std::chrono::seconds>& timeLimit) {
+  ProgramRun run;
+  int status = 0;
+  rusage usage{};
+  if (timeLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + *timeLimit;
+    while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        run.timedOut = true;
+        ::kill(child, SIGKILL);
+        ::wait4(child, &status, 0, &usage);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  } else {
+    ::wait4(child, &status, 0, &usage);
+  }
+  run.exitStatus = exitStatusOf(status);
+  run.peakResidentKiB = usage.ru_maxrss;
+  return run;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& directory, const RunSetup& setup) {
   const TemporaryDirectory capture;
   const std::string inPath = capture.file("stdin"), outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  writeFile(inPath, input);
+  writeFile(inPath, setup.input);
+  int console[2] = {-1, -1};
+  if (setup.in == Stream::silent && ::pipe2(console, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // Built before the fork: the child only calls what is safe after it.
-  std::vector<std::string> entries = environmentWith(environment);
+  std::vector<std::string> entries = environmentWith(setup.environment);
   std::vector<char*> envp = execVector(entries);
-  std::vector<std::string> argumentTexts = {program};
-  argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argumentTexts = {setup.program};
+  argumentTexts.insert(argumentTexts.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv = execVector(argumentTexts);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    const int in = ::open(inPath.c_str(), O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = combineStreams ? out : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(250);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(251);
+    // Every descriptor opened here is closed on exec; only the standard
+    // streams that are asked for reach the program.
+    const int in = setup.in == Stream::silent ? console[0] : ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err =
+        setup.combineStreams ? out : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (in < 0 || out < 0 || err < 0 || null < 0 || ::chdir(directory.c_str()) != 0) ::_exit(250);
+    connect(STDIN_FILENO, setup.in, in, null);
+    connect(STDOUT_FILENO, setup.out, out, null);
+    connect(STDERR_FILENO, setup.err, err, null);
+    const rlimit fileSize{setup.fileSizeLimit, setup.fileSizeLimit};
+    const rlimit addressSpace{setup.addressSpaceLimit, setup.addressSpaceLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) ::_exit(251);
+    ::execve(setup.program.c_str(), argv.data(), envp.data());
+    ::_exit(252);
   }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  ProgramRun run;
-  run.peakResidentKiB = usage.ru_maxrss;
-  run.out = readFile(outPath);
-  run.err = combineStreams ? std::string() : readFile(errPath);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  if (setup.in == Stream::silent) ::close(console[0]);
+  if (setup.whileRunning) setup.whileRunning({child, outPath});
+  ProgramRun run = waitFor(child, setup.timeLimit);
+  if (setup.in == Stream::silent) ::close(console[1]);
+  if (setup.out == Stream::given) run.out = fileContents(outPath);
+  if (setup.err == Stream::given && !setup.combineStreams) run.err = fileContents(errPath);
   return run;
+}
+
+ProgramRun runProgram(const std::string& directory, const std::string& input, bool combineStreams,
+                      const std::string& program, const EnvironmentSettings& environment,
+                      const std::vector<std::string>& arguments) {
+  RunSetup setup;
+  setup.input = input;
+  setup.program = program;
+  setup.arguments = arguments;
+  setup.environment = environment;
+  setup.combineStreams = combineStreams;
+  setup.timeLimit = std::nullopt;
+  return runProgram(directory, setup);
 }
 
 std::string parameterFile(const std::string& Twlo, const std::string& Twhi, const std::string& NstepsTw,
@@ -105,6 +155,24 @@ std::string parameterFile(const std::string& Twlo, const std::string& Twhi, cons
                           const std::string& Compare, const std::string& Af) {
   return Twlo + "\n" + Twhi + "\n" + NstepsTw + "\n" + Ewlo + "\n" + Ewhi + "\n" + NstepsEw + "\n" + Compare + "\n" +
          Af + "\n";
+}
+
+std::string tableIn(const std::string& directory, const std::string& noTable) {
+  const std::string path = directory + "/" + kTableFileName;
+  return fileExists(path) ? fileContents(path) : noTable;
+}
+
+ProgramRun runWithParameters(const std::string& directory, const std::string& parameters, const RunSetup& setup) {
+  writeFile(directory + "/" + kParameterFileName, parameters);
+  return runProgram(directory, setup);
+}
+
+TableRun runOnParameters(const std::string& parameters, const RunSetup& setup, const std::string& noTable) {
+  const TemporaryDirectory dir;
+  TableRun result;
+  result.run = runWithParameters(dir.path(), parameters, setup);
+  result.table = tableIn(dir.path(), noTable);
+  return result;
 }
 
 }  // namespace emission::e2e

@@ -1,4 +1,4 @@
-// Splits a result table into its records.
+// Splits a result table into its records, and counts what the program wrote.
 #pragma once
 
 #include <string>
@@ -30,6 +30,13 @@ inline std::string headerRecord(const std::string& af7) {
   return "Tw(K)     Ew(V/m)  jMG(A/m**2)   Del_Af(eV)       jH/jMG       jR/jMG      jRS/jMG      jFN/jMG    Af (eV) "
          "=" +
          af7;
+}
+
+// How often part occurs in text, overlapping occurrences included.
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 }  // namespace emission::e2e

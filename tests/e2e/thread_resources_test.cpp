@@ -2,15 +2,12 @@
 // whatever the thread count; a system that refuses threads or memory costs
 // no row and changes no byte; where not even one thread gets the memory for
 // a point, the run ends with the error report, every earlier row kept.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "run_program.h"
+#include "table_lines.h"
 
 namespace emission::e2e {
 namespace {
@@ -23,36 +20,13 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-struct Outcome {
-  ProgramRun run;
-  std::string table;
-};
-
 // The program on parameters in a fresh directory on the given number of
-// threads; with addressSpaceKiB, under that limit of its address space
-// (setrlimit RLIMIT_AS in the child, through the shell's ulimit -v).
-Outcome runOn(const std::string& parameters, const std::string& threads, long addressSpaceKiB = 0) {
-  const TemporaryDirectory dir;
-  writeFile(dir.file("input_emission_TF.dat"), parameters);
-  std::string program = EMISSION_TF_BINARY;
-  if (addressSpaceKiB > 0) {
-    program = dir.file("limited.sh");
-    writeFile(program, "#!/bin/sh\nulimit -v " + std::to_string(addressSpaceKiB) + " || exit 99\nexec '" +
-                           EMISSION_TF_BINARY + "'\n");
-    if (::chmod(program.c_str(), 0755) != 0) throw std::runtime_error("chmod failed");
-  }
-  Outcome outcome;
-  outcome.run = runProgram(dir.path(), "", false, program, {{"EMISSION_TF_THREADS", threads}});
-  outcome.table = readFile(dir.file("emission_TF.dat"));
-  return outcome;
-}
-
-std::vector<std::string> records(const std::string& table) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end = 0; (end = table.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(table.substr(start, end + 2 - start));
-  }
-  return lines;
+// threads; with addressSpaceKiB, under that limit of its address space.
+TableRun runOn(const std::string& parameters, const std::string& threads, long addressSpaceKiB = 0) {
+  RunSetup setup;
+  setup.environment = {{"EMISSION_TF_THREADS", threads}};
+  if (addressSpaceKiB > 0) setup.addressSpaceLimit = static_cast<rlim_t>(addressSpaceKiB) * 1024;
+  return runOnParameters(parameters, setup);
 }
 
 // One temperature, fields from 1e9 V/m to infinity: the second point, at an
@@ -64,11 +38,11 @@ constexpr long tensOfMegabytes_KiB = 64 * 1024;
 
 TEST(ThreadResources, PeakMemoryStaysWithinTensOfMegabytesWhateverTheThreadCount) {
   if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory dwarfs the program's";
-  const Outcome one = runOn(deepTablesGrid, "1");
+  const TableRun one = runOn(deepTablesGrid, "1");
   EXPECT_EQ(one.run.exitStatus, 1);
-  EXPECT_EQ(records(one.table).size(), 2u);
+  EXPECT_EQ(recordsOf(one.table).records.size(), 2u);
   for (const std::string threads : {"1", "256"}) {
-    const Outcome many = runOn(deepTablesGrid, threads);
+    const TableRun many = runOn(deepTablesGrid, threads);
     EXPECT_LT(many.run.peakResidentKiB, tensOfMegabytes_KiB) << threads << " threads";
     EXPECT_EQ(many.run.exitStatus, one.run.exitStatus) << threads << " threads";
     EXPECT_EQ(many.run.out, one.run.out) << threads << " threads";
@@ -85,10 +59,10 @@ class UnderAnAddressSpaceLimit : public testing::TestWithParam<long> {};
 TEST_P(UnderAnAddressSpaceLimit, SixtyFourThreadsGiveTheBytesOfOne) {
   if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
   const std::string coldGrid = parameterFile("60", "60", "0", "1e8", "1e10", "2000", "F", "4.5");
-  const Outcome one = runOn(coldGrid, "1");
+  const TableRun one = runOn(coldGrid, "1");
   ASSERT_EQ(one.run.exitStatus, 0);
-  ASSERT_EQ(records(one.table).size(), 2002u);
-  const Outcome limited = runOn(coldGrid, "64", GetParam());
+  ASSERT_EQ(recordsOf(one.table).records.size(), 2002u);
+  const TableRun limited = runOn(coldGrid, "64", GetParam());
   EXPECT_EQ(limited.run.exitStatus, 0);
   EXPECT_EQ(limited.run.out, one.run.out);
   EXPECT_EQ(limited.run.err, one.run.err);
@@ -102,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Limits, UnderAnAddressSpaceLimit, testing::Values(10000
 
 TEST(ThreadResources, MemoryRefusedEvenToOneThreadEndsWithTheErrorReportAfterTheRowsBefore) {
   if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
-  const Outcome unlimited = runOn(deepTablesGrid, "1");
+  const TableRun unlimited = runOn(deepTablesGrid, "1");
   const std::string stopLine = " Too many steps in qromb\r\n";
   ASSERT_TRUE(unlimited.run.out.ends_with(stopLine));
   // Room for the program and the first point's small tables, not for the
   // 20-stage tables of the second point (about 20 MiB more).
   constexpr long tooSmall_KiB = 15000;
   for (const std::string threads : {"1", "4"}) {
-    const Outcome limited = runOn(deepTablesGrid, threads, tooSmall_KiB);
+    const TableRun limited = runOn(deepTablesGrid, threads, tooSmall_KiB);
     EXPECT_EQ(limited.run.exitStatus, 41) << threads << " threads";
     EXPECT_EQ(limited.run.err, "emrun: Cannot allocate memory\r\nemrun: severe (41): insufficient virtual memory\r\n")
         << threads << " threads";
