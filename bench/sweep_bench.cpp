@@ -58,22 +58,16 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   const emission::SweepGrid grid = emission::makeSweepGrid(params);
   const bool compare = emission::isSet(params.Compare);
   Totals totals;
-  emission::evaluateSweep(
-      grid, params.Af, emission::SweepOptions{evaluation, threads},
-      [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
-        const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
-        std::string record;
-        if (compare) {
-          const emission::ComparisonRow row = emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
-          record = emission::tableRowRecord(TwRounded, row.columns());
-        } else {
-          record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
-        }
-        totals.rowBytes += record.size();
-        totals.evaluations += outcome.evaluations;
-        ++totals.points;
-        return true;
-      });
+  emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
+                          [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
+                            const emission::ComparisonRow row =
+                                emission::sweepRowValues(point.Ew, point.Tw, outcome.jMG, params.Af, compare);
+                            totals.rowBytes +=
+                                emission::tableRowRecord(emission::roundedTemperature(point.Tw), row.columns()).size();
+                            totals.evaluations += outcome.evaluations;
+                            ++totals.points;
+                            return true;
+                          });
   return totals;
 }
 
