@@ -10,10 +10,11 @@
 // confirmation in evaluations and time.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "bench/bench_cases.h"
+#include "bench/sweep_parameters.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
 #include "ground/fp_mode.h"
@@ -21,18 +22,10 @@
 
 namespace {
 
-struct Point {
-  double Tw;  // K
-  double Ew;  // V/m
-};
-
-// Field emission, thermo-field, near-thermionic, and the cold point where
-// the supply's tail overflows exp(a).
-constexpr Point points[] = {{300, 5e9}, {2000, 1e9}, {3000, 1e8}, {50, 1e9}};
-constexpr double workFunction_eV = 4.5;
+using emission::bench::workFunction_eV;
 
 void BM_jMG(benchmark::State& state) {
-  const Point p = points[state.range(0)];
+  const emission::bench::Point p = emission::bench::typicalPoints[state.range(0)];
   // The program computes with subnormals flushed to zero; without that mode
   // the tails of the supply cost extra cycles at low temperature.
   emission::setFlushToZeroMode();
@@ -46,15 +39,9 @@ void BM_jMG(benchmark::State& state) {
   state.counters["evaluations"] = static_cast<double>(outcome.evaluations);
   state.counters["stages"] = outcome.stages;
   state.counters["accepted_stage"] = outcome.acceptedStage;
-  char label[48];
-  std::snprintf(label, sizeof label, "%g K, %g V/m", p.Tw, p.Ew);
-  state.SetLabel(label);
+  emission::bench::setPointLabel(state, p);
 }
 BENCHMARK(BM_jMG)->DenseRange(0, 3);
-
-emission::RunParameters sweepParameters(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi) {
-  return emission::RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, -1, 0, workFunction_eV};
-}
 
 void BM_SweepConvergence(benchmark::State& state, const emission::RunParameters& params,
                          emission::ConvergenceCheck check) {
@@ -73,24 +60,18 @@ void BM_SweepConvergence(benchmark::State& state, const emission::RunParameters&
   state.counters["evaluations"] = static_cast<double>(evaluations);
 }
 
-// The sweeps of the sweep benchmark: 10 x 21, 2701 x 41 and 251 x 21 points.
-// The large and cold ones run three times each.
+// The sweeps of the sweep benchmark; the large and cold ones run three
+// times each.
 int registerSweepConvergence() {
-  struct Sweep {
-    const char* name;
-    emission::RunParameters params;
-    bool slow;  // three iterations suffice
-  };
-  static const Sweep sweeps[] = {{"typical", sweepParameters(300, 3000, 9, 1e8, 1e10), false},
-                                 {"large", sweepParameters(300, 3000, 2700, 1e7, 1e11), true},
-                                 {"cold", sweepParameters(50, 300, 250, 1e8, 1e10), true}};
-  for (const Sweep& sweep : sweeps) {
+  for (const emission::bench::SweepCase& sweep : emission::bench::sweepCases) {
+    const bool slow = std::string_view(sweep.name) != emission::bench::typicalSweep.name;
     for (const auto check : {emission::ConvergenceCheck::confirmed, emission::ConvergenceCheck::unconfirmed}) {
       const std::string name = std::string("BM_SweepConvergence/") + sweep.name +
                                (check == emission::ConvergenceCheck::confirmed ? "_confirmed" : "_unconfirmed");
-      auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), BM_SweepConvergence, sweep.params, check);
+      auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), BM_SweepConvergence,
+                                                     emission::bench::runParametersOf(sweep), check);
       benchmark->Unit(benchmark::kMillisecond);
-      if (sweep.slow) benchmark->Iterations(3);
+      if (slow) benchmark->Iterations(3);
     }
   }
   return 0;

@@ -10,19 +10,32 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <charconv>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_cases.h"
 #include "run_program.h"
 
 namespace {
 
 using emission::e2e::ProgramRun;
 
-const std::string largeSweep = emission::e2e::parameterFile("300", "3000", "2700", "1e7", "1e11", "-1", "F", "4.5");
+// The shortest decimal text that reads back as x.
+std::string decimalText(double x) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, end.ptr);
+}
+
+std::string parameterFileOf(const emission::bench::SweepCase& sweep) {
+  return emission::e2e::parameterFile(decimalText(sweep.Twlo), decimalText(sweep.Twhi), std::to_string(sweep.NstepsTw),
+                                      decimalText(sweep.Ewlo), decimalText(sweep.Ewhi),
+                                      std::to_string(emission::bench::tenFieldsPerDecade), sweep.compare ? "T" : "F",
+                                      decimalText(emission::bench::workFunction_eV));
+}
 
 struct TimedRun {
   double seconds;
@@ -35,9 +48,9 @@ struct TimedRun {
 TimedRun timedRun(const std::string& directory, const std::string& program, const std::string& threads) {
   emission::e2e::EnvironmentSettings environment;
   if (!threads.empty()) environment.emplace_back("EMISSION_TF_THREADS", threads);
-  const auto start = std::chrono::steady_clock::now();
-  const ProgramRun run = emission::e2e::runProgram(directory, "", false, program, environment);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ProgramRun run;
+  const double seconds = emission::bench::secondsTaken(
+      [&] { run = emission::e2e::runProgram(directory, "", false, program, environment); });
   if (run.exitStatus != 0) throw std::runtime_error(program + " failed");
   return {seconds, run.peakResidentKiB};
 }
@@ -63,7 +76,7 @@ const Contender contenders[] = {
 
 void BM_LargeSweepEndToEnd(benchmark::State& state) {
   const emission::e2e::TemporaryDirectory directory;
-  emission::e2e::writeFile(directory.file("input_emission_TF.dat"), largeSweep);
+  emission::e2e::writeFile(directory.file("input_emission_TF.dat"), parameterFileOf(emission::bench::largeSweep));
   std::map<std::string, std::vector<double>> seconds;
   std::map<std::string, long> peakKiB;
   for (auto _ : state) {

@@ -10,15 +10,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/bench_cases.h"
+#include "bench/sweep_parameters.h"
 #include "driver/comparison.h"
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
@@ -28,24 +28,7 @@
 namespace {
 
 using emission::JmgEvaluation;
-
-struct Sweep {
-  const char* name;
-  emission::RunParameters params;
-};
-
-emission::RunParameters parametersOf(double Twlo, double Twhi, std::int32_t NstepsTw, double Ewlo, double Ewhi,
-                                     std::int32_t NstepsEw, bool compare) {
-  constexpr double tungstenWorkFunction_eV = 4.5;
-  return emission::RunParameters{Twlo, Twhi, NstepsTw, Ewlo, Ewhi, NstepsEw, compare ? -1 : 0, tungstenWorkFunction_eV};
-}
-
-// Ten field values per decade throughout.
-const Sweep sweeps[] = {
-    {"typical", parametersOf(300, 3000, 9, 1e8, 1e10, -1, true)},    // 10 x 21 points
-    {"large", parametersOf(300, 3000, 2700, 1e7, 1e11, -1, false)},  // 2701 x 41 points
-    {"cold", parametersOf(50, 300, 250, 1e8, 1e10, -1, false)},      // 251 x 21 points
-};
+using emission::bench::SweepCase;
 
 struct Totals {
   std::int64_t evaluations = 0;
@@ -58,22 +41,16 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   const emission::SweepGrid grid = emission::makeSweepGrid(params);
   const bool compare = emission::isSet(params.Compare);
   Totals totals;
-  emission::evaluateSweep(
-      grid, params.Af, emission::SweepOptions{evaluation, threads},
-      [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
-        const std::int32_t TwRounded = emission::roundedTemperature(point.Tw);
-        std::string record;
-        if (compare) {
-          const emission::ComparisonRow row = emission::comparisonRow(point.Ew, point.Tw, outcome.jMG, params.Af);
-          record = emission::tableRowRecord(TwRounded, row.columns());
-        } else {
-          record = emission::tableRowRecord(TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
-        }
-        totals.rowBytes += record.size();
-        totals.evaluations += outcome.evaluations;
-        ++totals.points;
-        return true;
-      });
+  emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
+                          [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
+                            const emission::ComparisonRow row =
+                                emission::sweepRowValues(point.Ew, point.Tw, outcome.jMG, params.Af, compare);
+                            totals.rowBytes +=
+                                emission::tableRowRecord(emission::roundedTemperature(point.Tw), row.columns()).size();
+                            totals.evaluations += outcome.evaluations;
+                            ++totals.points;
+                            return true;
+                          });
   return totals;
 }
 
@@ -89,25 +66,23 @@ double peakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// One sweep, on each of the thread counts in turn in every iteration, so
-// that a change in the machine's load strikes them alike.
-void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluation, std::vector<int> threadCounts) {
+// One sweep, on each of the thread counts in turn in every iteration.
+void BM_Sweep(benchmark::State& state, const SweepCase& sweep, JmgEvaluation evaluation,
+              std::vector<int> threadCounts) {
   // The program computes with subnormals flushed to zero (workers set it
   // for themselves).
   emission::setFlushToZeroMode();
+  const emission::RunParameters params = emission::bench::runParametersOf(sweep);
   Totals totals;
-  // The machine's speed drifts from one moment to the next; the fastest
-  // sweep of each variant is the one least disturbed, so the ratios use it.
+  // The ratios use the fastest sweep of each variant.
+  const std::vector<double> fastest =
+      emission::bench::fastestIterations(state, threadCounts.size(), [&](std::size_t variant) {
+        totals = runSweepOnce(params, evaluation, threadCounts[variant]);
+        benchmark::DoNotOptimize(totals.rowBytes);
+      });
   std::map<int, double> fastestSeconds;
-  for (auto _ : state) {
-    for (const int threads : threadCounts) {
-      const auto start = std::chrono::steady_clock::now();
-      totals = runSweepOnce(sweep.params, evaluation, threads);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const auto [fastest, first] = fastestSeconds.try_emplace(threads, seconds);
-      if (!first) fastest->second = std::min(fastest->second, seconds);
-      benchmark::DoNotOptimize(totals.rowBytes);
-    }
+  for (std::size_t variant = 0; variant < threadCounts.size(); ++variant) {
+    fastestSeconds[threadCounts[variant]] = fastest[variant];
   }
   state.counters["points"] = static_cast<double>(totals.points);
   state.counters["evaluations"] = static_cast<double>(totals.evaluations);
@@ -133,9 +108,9 @@ void BM_Sweep(benchmark::State& state, const Sweep& sweep, JmgEvaluation evaluat
 // its speed-up is measured in the same run. The large sweep runs a few
 // times: the reference alone takes more than half a second.
 int registerSweeps() {
-  for (const Sweep& sweep : sweeps) {
+  for (const SweepCase& sweep : emission::bench::sweepCases) {
     const std::string name = std::string("Sweep/") + sweep.name;
-    const bool large = std::string(sweep.name) == "large";
+    const bool large = std::string_view(sweep.name) == emission::bench::largeSweep.name;
     auto* reference = benchmark::RegisterBenchmark((name + "/straightforward").c_str(), BM_Sweep, sweep,
                                                    JmgEvaluation::straightforward, std::vector<int>{1});
     reference->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,9 +32,9 @@ ComparisonRow comparisonRow(double Ew, double Tw, double jMG, double Af) {
   return {{Ew, jMG, Del_Af, jH / jMG}, 4};
 }
 
-void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG, double Af) {
-  const ComparisonRow row = comparisonRow(Ew, Tw, jMG, Af);
-  writeTableRow(table, TwRounded, row.columns());
+ComparisonRow sweepRowValues(double Ew, double Tw, double jMG, double Af, bool compare) {
+  if (compare) return comparisonRow(Ew, Tw, jMG, Af);
+  return {{Ew, jMG}, 2};
 }
 
 }  // namespace emission

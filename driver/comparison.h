@@ -1,23 +1,21 @@
-// The comparison columns of a grid point: Del_Af and the classical current
-// densities as ratios to jMG.
+// The values of a grid point's table row: Ew and jMG, and when the run
+// compares, Del_Af and the classical current densities as ratios to jMG.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
-#include "output/result_table.h"
 #include "physics/emission_formulas.h"
 
 namespace emission {
 
-// The values of a comparison row after its temperature: Ew, jMG, Del_Af and
-// jH/jMG, then jR/jMG, jRS/jMG and jFN/jMG where the classical formulas
-// apply.
+// The values of a table row after its temperature: Ew and jMG, then, when
+// the run compares, Del_Af and jH/jMG, and jR/jMG, jRS/jMG and jFN/jMG where
+// the classical formulas apply.
 struct ComparisonRow {
   std::array<double, 7> values{};
-  std::size_t count = 0;  // 7, or 4 where Del_Af reaches Af
+  std::size_t count = 0;  // 2 without comparison; 7, or 4 where Del_Af reaches Af
 
   std::span<const double> columns() const { return std::span<const double>(values.data(), count); }
 };
@@ -35,7 +33,9 @@ void writeEmissionWarning(double Ew);
 // Schottky lowering sqrt(Ew) * 3.794687303e-5 eV is not below Af.
 ClassicalCurrents Emission(double Ew, double Tw, double Af);
 
-// comparisonRow, written as the point's eight- or five-column row.
-void completeComparisonPoint(ResultTable& table, double Ew, double Tw, std::int32_t TwRounded, double jMG, double Af);
+// The row of a grid point after its temperature: comparisonRow when the run
+// compares (its console warning written now, before the row), else Ew and
+// jMG alone.
+ComparisonRow sweepRowValues(double Ew, double Tw, double jMG, double Af, bool compare);
 
 }  // namespace emission

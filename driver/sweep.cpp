@@ -1,6 +1,5 @@
 #include "driver/sweep.h"
 
-#include <array>
 #include <cerrno>
 #include <new>
 
@@ -39,12 +38,8 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
     // The point's integration failed: the run ends here, after the rows of
     // every earlier point, as a sequential evaluation would end it.
     if (outcome.failure != IntegrationFailure::none) stopOnIntegrationFailure(outcome.failure);
-    const std::int32_t TwRounded = roundedTemperature(point.Tw);
-    if (compare) {
-      completeComparisonPoint(table, point.Ew, point.Tw, TwRounded, outcome.jMG, params.Af);
-    } else {
-      writeTableRow(table, TwRounded, std::array<double, 2>{point.Ew, outcome.jMG});
-    }
+    const ComparisonRow row = sweepRowValues(point.Ew, point.Tw, outcome.jMG, params.Af, compare);
+    writeTableRow(table, roundedTemperature(point.Tw), row.columns());
     progress.pointDone();
     return true;
   });

@@ -59,5 +59,33 @@ TEST(Emission, WarnsExactlyWhenTheLoweringReachesTheWorkFunction) {
   }
 }
 
+TEST(SweepRowValues, FormsTheRowOfEachKindAndWarnsOnlyWhenComparing) {
+  const double Ew = 1.4e10;
+  const double jMG = 2.5e9;
+  // Just above the driver's lowering: seven columns, with Emission's warning.
+  const double AfWarned = std::nextafter(std::sqrt(Ew) * driverSchottkyCoefficient, 10.0);
+  struct Case {
+    double Af;
+    bool compare;
+    std::size_t count;
+    bool warns;
+  };
+  const Case cases[] = {
+      {AfWarned, false, 2, false},
+      {4.5, true, 7, false},
+      {AfWarned, true, 7, true},
+      {3.0, true, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Af=" << c.Af << " compare=" << c.compare);
+    ComparisonRow row;
+    const std::string written = captureStdout([&] { row = sweepRowValues(Ew, 2000.0, jMG, c.Af, c.compare); });
+    EXPECT_EQ(written.empty(), !c.warns);
+    ASSERT_EQ(row.columns().size(), c.count);
+    EXPECT_EQ(row.values[0], Ew);
+    EXPECT_EQ(row.values[1], jMG);
+  }
+}
+
 }  // namespace
 }  // namespace emission

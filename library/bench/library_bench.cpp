@@ -13,35 +13,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_cases.h"
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
 #include "physics/murphy_good.h"
 
 namespace {
 
-constexpr double workFunction_eV = 4.5;
-
-struct Point {
-  double Tw;  // K
-  double Ew;  // V/m
-};
-
-// Field emission, thermo-field, near-thermionic, and a cold point where the
-// supply's tail overflows exp(a).
-constexpr Point typicalPoints[] = {{300, 5e9}, {2000, 1e9}, {3000, 1e8}, {50, 1e9}};
-
-void setPointLabel(benchmark::State& state, const Point& p) {
-  char label[48];
-  std::snprintf(label, sizeof label, "%g K, %g V/m", p.Tw, p.Ew);
-  state.SetLabel(label);
-}
+using emission::bench::Point;
+using emission::bench::setPointLabel;
+using emission::bench::typicalPoints;
+using emission::bench::workFunction_eV;
 
 void BM_SingleCall_jMG(benchmark::State& state) {
   const Point p = typicalPoints[state.range(0)];
@@ -66,22 +54,26 @@ BENCHMARK_CAPTURE(BM_SingleCall_formula, jFN, emission::jFN);
 BENCHMARK_CAPTURE(BM_SingleCall_formula, jH, emission::jH);
 
 // The large sweep's points, temperatures varying fastest.
-struct Sweep {
+struct SweepPoints {
   std::vector<double> Tw, Ew;
 };
 
-const Sweep& largeSweep() {
-  static const Sweep sweep = [] {
-    Sweep s;
-    for (int i = 0; i <= 40; ++i) {
-      for (int j = 0; j <= 2700; ++j) {
-        s.Tw.push_back(300.0 + j);
-        s.Ew.push_back(1e7 * std::pow(10.0, i / 10.0));
+const SweepPoints& largeSweepPoints() {
+  static const SweepPoints points = [] {
+    const emission::bench::SweepCase& sweep = emission::bench::largeSweep;
+    constexpr double fieldsPerDecade = 10;
+    const long fieldSteps = std::lround(std::log10(sweep.Ewhi / sweep.Ewlo) * fieldsPerDecade);
+    const double temperatureStep = (sweep.Twhi - sweep.Twlo) / sweep.NstepsTw;
+    SweepPoints p;
+    for (long i = 0; i <= fieldSteps; ++i) {
+      for (int j = 0; j <= sweep.NstepsTw; ++j) {
+        p.Tw.push_back(sweep.Twlo + j * temperatureStep);
+        p.Ew.push_back(sweep.Ewlo * std::pow(10.0, i / fieldsPerDecade));
       }
     }
-    return s;
+    return p;
   }();
-  return sweep;
+  return points;
 }
 
 // Seconds of the fastest straightforward evaluation of the large sweep.
@@ -90,31 +82,17 @@ double& straightforwardSeconds() {
   return seconds;
 }
 
-// Runs the timed body once per iteration; returns the fastest iteration's
-// seconds. The machine's speed drifts, and the fastest iteration is the
-// least disturbed one.
-template <class Body>
-double fastestIteration(benchmark::State& state, Body body) {
-  double fastest = std::numeric_limits<double>::infinity();
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return fastest;
-}
-
 void reportPerPoint(benchmark::State& state, double seconds) {
-  const double points = static_cast<double>(largeSweep().Tw.size());
+  const double points = static_cast<double>(largeSweepPoints().Tw.size());
   state.counters["points"] = points;
   state.counters["fastest_s"] = seconds;
   state.counters["ns_per_point"] = seconds * 1e9 / points;
 }
 
 void BM_LargeSweep_straightforward(benchmark::State& state) {
-  const Sweep& sweep = largeSweep();
+  const SweepPoints& sweep = largeSweepPoints();
   const emission::FlushToZeroScope flushing;
-  const double seconds = fastestIteration(state, [&] {
+  const double seconds = emission::bench::fastestIteration(state, [&] {
     for (std::size_t i = 0; i < sweep.Tw.size(); ++i) {
       benchmark::DoNotOptimize(emission::evaluateJmg(sweep.Ew[i], sweep.Tw[i], workFunction_eV).jMG);
     }
@@ -124,10 +102,10 @@ void BM_LargeSweep_straightforward(benchmark::State& state) {
 }
 
 void BM_LargeSweep_arrayCall(benchmark::State& state) {
-  const Sweep& sweep = largeSweep();
+  const SweepPoints& sweep = largeSweepPoints();
   const std::vector<double> Af = {workFunction_eV};
   const auto threads = static_cast<unsigned>(state.range(0));
-  const double seconds = fastestIteration(state, [&] {
+  const double seconds = emission::bench::fastestIteration(state, [&] {
     const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
     benchmark::DoNotOptimize(j.data());
   });
