@@ -23,7 +23,14 @@ constexpr double emissionScale_A_per_m2 = 14500.0;
 constexpr double temperatureScale_K2 = 2727000000.0;
 constexpr double fieldScale_V2_per_cm2 = 4.252e17;
 
-}  // namespace
+// The terms that depend on the field alone (E in V/cm).
+struct JhFieldTerms {
+  double p1;  // 5300 E
+  double p2;  // 0.35 E**2
+  double p3;  // 0.75 E**2
+  double p4;  // E**2 / 4.252e17
+  double P;   // E**1.125
+};
 
 JhFieldTerms jhFieldTerms(double Ew) {
   const double E = Ew / centimetresPerMetre;
@@ -44,6 +51,8 @@ double jHfromTerms(const JhFieldTerms& terms, double Tw) {
   const double G = ((((thermalTerm_per_K2 * Tw) * Tw) + terms.P * fieldTerm_per_Vcm1_125) * emissionScale_A_per_m2) * X;
   return (N / D) * G;
 }
+
+}  // namespace
 
 double jHcalc(double Ew, double Tw) { return jHfromTerms(jhFieldTerms(Ew), Tw); }
 
