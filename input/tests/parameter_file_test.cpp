@@ -18,6 +18,7 @@
 #include "input/byte_source.h"
 #include "input/parameter_file.h"
 #include "input/parameter_parser.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 namespace {
@@ -106,8 +107,7 @@ TEST(ParameterFile, ReadsTheFileAndKeepsItOpen) {
   EXPECT_FALSE(read.connection.readOnly());
   EXPECT_NE(::fcntl(read.connection.fd(), F_GETFD) & FD_CLOEXEC, 0);
   // Reading never changes the file.
-  std::ifstream file(directory.parameterFile(), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), validFile);
+  EXPECT_EQ(testing_support::fileContents(directory.parameterFile()), validFile);
 }
 
 TEST(ParameterFileDeathTest, MissingFileIsError29WithoutSystemText) {

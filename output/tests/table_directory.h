@@ -13,6 +13,7 @@
 
 #include "ground/file_connection.h"
 #include "output/result_table.h"
+#include "tests/support/test_support.h"
 
 namespace emission {
 
@@ -44,10 +45,7 @@ class TableDirectory : public testing::Test {
 
   static std::string tablePath() { return fullPathOf(resultTableFileName); }
 
-  static std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string readFile(const std::string& name) { return testing_support::fileContents(name); }
 
   static void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
