@@ -24,17 +24,11 @@ struct DecimalDigits {
 // The significant digits of |value| rounded (ties to even, from the exact
 // binary value) to the given count.
 DecimalDigits roundedDigits(double value, int count) {
-  char buffer[64];
-  const auto result =
-      exactDecimal(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, count - 1);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t exponentAt = text.find('e');
-  DecimalDigits decimal;
-  for (char c : text.substr(0, exponentAt)) {
+  const ScientificDecimal scientific = scientificDecimal(value, count - 1);
+  DecimalDigits decimal{{}, scientific.exponent};
+  for (char c : scientific.mantissa) {
     if (c != '.') decimal.digits += c;
   }
-  std::from_chars(text.data() + exponentAt + 1 + (text[exponentAt + 1] == '+'), text.data() + text.size(),
-                  decimal.exponent);
   return decimal;
 }
 
@@ -72,10 +66,7 @@ std::string consoleNumberField(double value) {
   text += sixteen.digits.substr(1);
   text += 'E';
   text += sixteen.exponent < 0 ? '-' : '+';
-  const int magnitude = std::abs(sixteen.exponent);
-  text += static_cast<char>('0' + magnitude / 100);
-  text += static_cast<char>('0' + magnitude / 10 % 10);
-  text += static_cast<char>('0' + magnitude % 10);
+  appendDigits(text, std::abs(sixteen.exponent), 3);
   return rightJustified(text, consoleNumberWidth);
 }
 

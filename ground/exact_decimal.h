@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 
 namespace emission {
 
@@ -18,5 +19,18 @@ DoubleClass classifyByBits(double value);
 // rounded to nearest, ties to even. Correct also while the program runs with
 // flush-to-zero and denormals-are-zero set.
 std::to_chars_result exactDecimal(char* first, char* last, double value, std::chars_format format, int precision);
+
+// The exact decimal of a double's magnitude in scientific form: the
+// mantissa "d.ddd" (no point when no digit follows it) and the decimal
+// exponent of its first digit. For finite values only.
+struct ScientificDecimal {
+  std::string mantissa;
+  int exponent;
+};
+
+ScientificDecimal scientificDecimal(double value, int digitsAfterPoint);
+
+// Appends the last `count` decimal digits of the non-negative number n.
+void appendDigits(std::string& text, int n, int count);
 
 }  // namespace emission

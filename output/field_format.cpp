@@ -116,36 +116,19 @@ std::string sciField(double value, int width, int digitsAfterPoint) {
   if (kind == DoubleClass::infinity) return leftWord(negative ? "-Infinity" : "Infinity", width);
   if (digitsAfterPoint < 0 || digitsAfterPoint > maxDigitsAfterPoint) return asterisks(width);
 
-  DigitBuffer buffer;
-  const char* end =
-      exactDecimal(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, digitsAfterPoint)
-          .ptr;
-  std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-  if (digits.front() == '-') digits.remove_prefix(1);
-  const std::size_t exponentLetter = digits.find('e');
-  const std::string_view mantissa = digits.substr(0, exponentLetter);
-  std::string_view exponentText = digits.substr(exponentLetter + 1);
-  const bool exponentNegative = exponentText.front() == '-';
-  exponentText.remove_prefix(1);
-  int exponentMagnitude = 0;
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponentMagnitude);
+  const ScientificDecimal decimal = scientificDecimal(value, digitsAfterPoint);
+  const bool exponentNegative = decimal.exponent < 0;
+  const int exponentMagnitude = std::abs(decimal.exponent);
 
   // Both zeros are written as the unsigned mantissa 0.000 with exponent 0.
   std::string text = negative && kind != DoubleClass::zero ? "-" : "";
-  text += mantissa;
+  text += decimal.mantissa;
   if (digitsAfterPoint == 0) text += '.';
   // Two exponent digits behind the letter; three digits take the letter's place.
   constexpr int largestTwoDigitExponent = 99;
   if (exponentMagnitude <= largestTwoDigitExponent) text += 'E';
   text += exponentNegative ? '-' : '+';
-  if (exponentMagnitude <= largestTwoDigitExponent) {
-    text += static_cast<char>('0' + exponentMagnitude / 10);
-    text += static_cast<char>('0' + exponentMagnitude % 10);
-  } else {
-    text += static_cast<char>('0' + exponentMagnitude / 100);
-    text += static_cast<char>('0' + exponentMagnitude / 10 % 10);
-    text += static_cast<char>('0' + exponentMagnitude % 10);
-  }
+  appendDigits(text, exponentMagnitude, exponentMagnitude <= largestTwoDigitExponent ? 2 : 3);
   return rightJustified(text, width);
 }
 
