@@ -18,9 +18,17 @@
 // - IntegrationError (a std::runtime_error) when the integration of jMG
 //   does not converge.
 //
-// The arithmetic runs with subnormal results flushed to zero and subnormal
-// operands read as zero, as in emission_TF, whatever the calling thread's
-// mode; the caller's mode is restored before each function returns.
+// The arithmetic runs in emission_TF's floating-point environment whatever
+// the caller's: round to nearest, no exception trapped, subnormal results
+// flushed to zero and subnormal operands read as zero. Each call (and each
+// worker thread of an array call) saves the caller's environment and gives
+// it back unchanged on every exit, exceptions included: rounding mode,
+// traps, subnormal mode and exception flags, so the flags the computation
+// raised are cleared. A caller that traps invalid operations, divisions by
+// zero or overflows, or rounds in another direction, gets the same bits and
+// no signal.
+//
+// Costs: README's table "What a call costs".
 #pragma once
 
 #include <cstddef>
@@ -93,11 +101,10 @@ class IntegrationError : public std::runtime_error {
 // 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV): typically 4e-7, at most 4.6e-5;
 // the model's closed approximation of v(y) itself departs from exact
 // Murphy-Good by up to 0.37 % where jMG >= 1 A/m**2.
-// Cost: that of the integration, some 50 ns per integrand evaluation on a
-// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (129
-// evaluations), 50 at 300 K, 5e9 V/m (1025), 1 ms at 50 K, 1e9 V/m (16385);
-// up to about 30 ms where all 20 stages run. The array call below shares
-// work among the points of one field and costs a fraction of that.
+// Cost: that of the integration, which grows with the integrand evaluations
+// it needs: least at high temperature, most in the cold, where all 20
+// stages may run (README's table). The array call below shares work among
+// the points of one field and costs a fraction of that.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
@@ -108,7 +115,7 @@ double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Ew_V_per_m does not enter it; it is checked like the other arguments, so
 // that all five current densities accept the same points.
 // Valid where emission is thermionic and the field is weak; it misses the
-// Schottky lowering. Cost: some 20 to 70 ns, one exponential.
+// Schottky lowering. Cost: one exponential (README's table).
 // Errors: InvalidArgument.
 double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -117,7 +124,7 @@ double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
 // DelA = schottkyLowering(Ew_V_per_m). Below 10 V/m it is jMG bit for bit.
 // Valid at high temperature and moderate field, where tunnelling is
 // negligible; meaningless once schottkyLowering(Ew_V_per_m) reaches Af_eV
-// (the barrier is gone). Cost: some 40 to 70 ns.
+// (the barrier is gone). Cost: a closed formula (README's table).
 // Errors: InvalidArgument.
 double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -128,7 +135,8 @@ double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Tw_K does not enter it; it is checked like the other arguments.
 // Valid at low temperature and high field; meaningless once
 // schottkyLowering(Ew_V_per_m) reaches Af_eV. At Ew = 0 the formula is
-// undefined (0 times ln 0) and gives NaN. Cost: some 40 to 70 ns.
+// undefined (0 times ln 0) and gives NaN. Cost: a closed formula (README's
+// table).
 // Errors: InvalidArgument.
 double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
 
@@ -141,7 +149,8 @@ double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Valid roughly where its fit holds, near 4.5 eV at high temperature. Below
 // about 1029 K its denominator has two roots in the field: between them jH
 // is negative, and near them very large or infinite; the values are
-// returned as they come. Cost: some 30 to 60 ns. Errors: InvalidArgument.
+// returned as they come. Cost: a closed formula (README's table).
+// Errors: InvalidArgument.
 double jH(double Tw_K, double Ew_V_per_m, double Af_eV);
 
 // The Schottky lowering of the work function (eV) by the field, the DelA
