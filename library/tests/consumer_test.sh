@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix, builds a project of its
 # own against the installed package and checks what it prints.
-# Arguments: build tree, consumer project, cmake, C++ compiler.
+# Arguments: build tree, consumer project, cmake, C++ compiler, and the
+# sanitizer flags of the build (a list separated by ';', maybe empty), with
+# which the consumer is compiled too.
 set -euo pipefail
-build=$1 consumer=$2 cmake=$3 compiler=$4
+build=$1 consumer=$2 cmake=$3 compiler=$4 sanitizer_flags=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,7 +23,8 @@ if [ "$headers" != "./emission/emission.h" ]; then
 fi
 
 step "$cmake" -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$work/prefix"
+  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_FLAGS="${sanitizer_flags//;/ }"
 step "$cmake" --build "$work/consumer"
 "$work/consumer/consumer" > "$work/printed"
 cat > "$work/expected" <<'TEXT'
