@@ -29,7 +29,8 @@ std::string programFolder() {
 
 // The installed README beside an installed program (prefix/bin/emission_TF
 // and prefix/share/doc/emission_TF/README.md), wherever the prefix was
-// moved; a program run from its build tree names the place in words.
+// moved; a program not installed (run from its build tree) names the place
+// under the prefix.
 std::string readmeLocation() {
   const std::string folder = programFolder();
   std::string binSuffix(1, '/');
@@ -42,9 +43,8 @@ std::string readmeLocation() {
     struct stat status {};
     if (::stat(readme.c_str(), &status) == 0) return readme;
   }
-  std::string words = "README.md, which cmake --install puts into ";
-  words += installedDocDir;
-  words += "/ under the prefix";
+  std::string words(installedDocDir);
+  words += "/README.md under the install prefix";
   return words;
 }
 
