@@ -32,6 +32,7 @@ jMG(2000 K, 1e9 V/m, 4.5 eV) = 33044.536178834307
 jMG(300 K, 5e9 V/m, 4.5 eV) = 3781281087.0827475
 array: 3781281087.0827475 33044.536178834307
 jRS/jMG(2000 K, 1e9 V/m, 4.5 eV) = 0.7082
+map on four threads: the single calls' values
 invalid_argument: emission::jMG: Tw_K = -300 is not above 0 K
 runtime_error: emission::jMG: the Romberg integration did not converge within 20 stages at Tw_K = 1e-300, Ew_V_per_m = 1e+09, Af_eV = 4.5
 TEXT
