@@ -21,7 +21,10 @@ sanitizers=("$@")
 # Any report ends the test with a failure; leaks are reported too.
 export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# A run that ends early (a failed write, a stop) leaves the process with
+# _exit while the sweep's workers still run, by design: no thread-leak
+# reports.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0
 
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
