@@ -50,6 +50,11 @@ void* operator new(std::size_t bytes) {
   throw std::bad_alloc();
 }
 
+// The tables are arrays. The C++ library forwards operator new[] to
+// operator new, but a sanitizer's runtime serves it itself, past the
+// refusals above.
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+
 namespace emission {
 namespace {
 
