@@ -55,6 +55,13 @@ void* operator new(std::size_t bytes) {
 // refusals above.
 void* operator new[](std::size_t bytes) { return operator new(bytes); }
 
+// What came from malloc goes back to free, also for AddressSanitizer, which
+// checks that allocations and deallocations match.
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace emission {
 namespace {
 
