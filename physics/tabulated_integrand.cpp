@@ -66,7 +66,7 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
   }
   // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
   // order.
-  const std::span<const double> y2 = abscissaQuantities(stage.number).y2;
+  const std::span<const double> y2 = abscissaQuantities(stage.number, transmission_.model()).y2;
   const std::span<const double> D = transmission_.stage(stage.number);
   for (std::size_t first = 0; first < y.size(); first += blockSize) {
     const std::size_t n = std::min(blockSize, y.size() - first);

@@ -2,8 +2,8 @@
 // the field evaluator to the integration.
 #include <gtest/gtest.h>
 
-#include "driver/field_evaluator.h"
 #include "driver/sweep_options.h"
+#include "physics/field_evaluator.h"
 
 namespace emission {
 namespace {
@@ -26,10 +26,11 @@ TEST(ConvergenceSettingTest, TheFieldEvaluatorIntegratesWithTheSetting) {
   // 450 K, 7.943e9 V/m, 4.5 eV: the first pass (stage 5) is premature.
   const double Ew = 7.943282347242822e9;
   for (const JmgEvaluation evaluation : {JmgEvaluation::straightforward, JmgEvaluation::tabulated}) {
-    const FieldEvaluator unconfirmed(Ew, 4.5, evaluation, ConvergenceCheck::unconfirmed);
-    EXPECT_EQ(unconfirmed.at(450).acceptedStage, 5);
-    const FieldEvaluator confirmed(Ew, 4.5, evaluation);
-    EXPECT_GT(confirmed.at(450).acceptedStage, 6);
+    const FieldEvaluator unconfirmed(Ew, 2, evaluation, RombergSettings{.check = ConvergenceCheck::unconfirmed});
+    EXPECT_EQ(unconfirmed.tabulated(), evaluation == JmgEvaluation::tabulated);
+    EXPECT_EQ(unconfirmed.jmgAt(450, 4.5).acceptedStage, 5);
+    const FieldEvaluator confirmed(Ew, 2, evaluation);
+    EXPECT_GT(confirmed.jmgAt(450, 4.5).acceptedStage, 6);
   }
 }
 
