@@ -14,7 +14,7 @@ const char* argumentFault(Argument argument, double value) {
   if (std::isinf(value)) return "is infinite";
   // The arithmetic reads subnormal operands as zero: the value given is not
   // the value computed with.
-  if (std::fpclassify(value) == FP_SUBNORMAL) {
+  if (isSubnormal(value)) {
     switch (argument) {
       case Argument::temperature:
         return "is subnormal, which the computation reads as 0 K";

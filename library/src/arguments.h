@@ -4,7 +4,9 @@
 // anything is computed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace emission::library {
@@ -14,6 +16,15 @@ enum class Argument { temperature, field, workFunction };
 inline constexpr int argumentCount = 3;
 // The names in the public signatures, by position.
 inline constexpr const char* argumentNames[argumentCount] = {"Tw_K", "Ew_V_per_m", "Af_eV"};
+
+// Whether value is subnormal, told from its bits: a classification by
+// comparison would itself read the subnormal as zero where the calling
+// thread reads subnormal operands as zero.
+inline bool isSubnormal(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  constexpr std::uint64_t exponentBits = 0x7ff0000000000000;
+  return (bits & exponentBits) == 0 && (bits & ~exponentBits & ~(std::uint64_t{1} << 63)) != 0;
+}
 
 // What makes value impossible for the argument (e.g. "is not above 0 K"), or
 // null when it is possible. The value is judged as the computation reads

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "library/src/arguments.h"
+
 namespace emission::library {
 
 namespace {
@@ -18,7 +20,7 @@ std::string refusal(const char* function, const char* option, const std::string&
 void checkOptions(const char* function, const Options& options) {
   // A factor of 0 or a subnormal one would give every current 0; NaN and
   // infinity give no current at all.
-  if (!(std::isfinite(options.richardsonFactor) && std::fpclassify(options.richardsonFactor) == FP_NORMAL &&
+  if (!(std::isfinite(options.richardsonFactor) && !isSubnormal(options.richardsonFactor) &&
         options.richardsonFactor > 0)) {
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, options.richardsonFactor);
