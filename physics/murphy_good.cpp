@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "physics/emission_formulas.h"
+#include "physics/fermi_dirac_integrals.h"
 #include "physics/integrand.h"
 #include "physics/physical_constants.h"
 
@@ -23,9 +24,6 @@ constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
 
-// Placeholder until the dilogarithm lands: the approximate term.
-double exactClosedFormTerm(double z) { return closedFormTerm(z, MurphyGoodModel::approximate); }
-
 }  // namespace
 
 double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
@@ -40,7 +38,7 @@ IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
 }
 
 double closedFormTerm(double z, MurphyGoodModel model) {
-  if (model == MurphyGoodModel::exact) return exactClosedFormTerm(z);
+  if (model == MurphyGoodModel::exact) return supplyAbove(z);
   const double t = std::abs(z);
   const double e1 = std::exp(-t);
   double C = 0.0;
