@@ -147,7 +147,7 @@ class ParallelSweep {
   JmgOutcome evaluateHere(const Chunk& chunk, std::int64_t p);
   std::shared_ptr<const FieldEvaluator> makeField(double Ew) const {
     return std::make_shared<const FieldEvaluator>(Ew, perField_, options_.evaluation,
-                                                  RombergSettings{.check = options_.convergence});
+                                                  RombergSettings{.rule = options_.convergence});
   }
   void callOffAndJoin();
 

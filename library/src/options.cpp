@@ -48,11 +48,13 @@ RombergSettings integrationSettings(const Options& options) {
   RombergSettings settings;
   switch (options.convergence) {
     case Convergence::confirmed:
+      settings.rule = ConvergenceRule::confirmed;
+      break;
     case Convergence::singleStage:
-      settings.check = ConvergenceCheck::confirmed;
+      settings.rule = ConvergenceRule::singleStage;
       break;
     case Convergence::none:
-      settings.check = ConvergenceCheck::unconfirmed;
+      settings.rule = ConvergenceRule::none;
       break;
   }
   return settings;
