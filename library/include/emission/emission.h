@@ -67,11 +67,12 @@ enum class Convergence {
   none,
 };
 
-// What an array call does with a point whose arguments are impossible or
-// whose integration fails.
+// What a call does with a point whose arguments are impossible or whose
+// integration fails.
 enum class ErrorMode {
   raise,  // throw InvalidArgument or IntegrationError for the whole call
-  nan,    // NaN at that point (every output of it), the other points computed
+  nan,    // NaN at that point (every output of it); in an array call the
+          // other points are computed as usual
 };
 
 struct Options {
