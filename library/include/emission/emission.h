@@ -79,8 +79,9 @@ struct Options {
   Model model = Model::approximate;
   // Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for the
   // effective constants that arc and cathode models fit. It scales jMG, jR
-  // and jRS alike; jFN and jH carry no Richardson constant. Positive and
-  // finite, else std::invalid_argument.
+  // and jRS alike; jFN and jH carry no Richardson constant. Positive,
+  // finite and not subnormal (which the computation reads as 0), else
+  // std::invalid_argument.
   double richardsonFactor = 1.0;
   ErrorMode errors = ErrorMode::raise;
   Convergence convergence = Convergence::confirmed;
