@@ -42,7 +42,7 @@ inline constexpr double rombergStepSquareFactor = 0.25;
 // When a stage whose extrapolation passes the test is accepted.
 enum class ConvergenceRule {
   // The default: a pass at stage j is accepted once the extrapolation of
-  // stage j + 1 agrees with it and the trapezoid sums of stages j - 1, j
+  // stage j + 1 agrees with it to half the confirmation tolerance and the trapezoid sums of stages j - 1, j
   // and j + 1 are in their asymptotic regime, their differences shrinking
   // by a factor of about four (from 4/1.5 to 4*1.5), or settled (the last
   // difference below a thousandth of the tolerance). Two extrapolations can

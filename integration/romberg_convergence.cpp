@@ -14,6 +14,10 @@ bool validTolerance(double t) { return t >= 0; }  // false for NaN too
 // confirmed rule admits factors from 4/asymptoticSpread to 4*asymptoticSpread.
 constexpr double asymptoticRatio = 4.0;
 constexpr double asymptoticSpread = 1.5;
+// The confirmed rule asks the next extrapolation to agree to this share of
+// the confirmation tolerance: the accepted value, not only its difference
+// from the next one, is to stay within the tolerance.
+constexpr double confirmedAgreementShare = 0.5;
 // A difference of the sums below this share of the tolerance bound says the
 // sums have settled (their ratios are then rounding noise).
 constexpr double settledShare = 1e-3;
@@ -40,7 +44,8 @@ bool ConvergenceTest::passes(const Extrapolation& e, double absoluteSum) const {
 
 bool ConvergenceTest::confirms(double next, double earlier, double absoluteSum) const {
   const double change = std::abs(next - earlier);
-  return change <= settings_.confirmationTolerance * std::abs(earlier) ||
+  const double share = settings_.rule == ConvergenceRule::confirmed ? confirmedAgreementShare : 1.0;
+  return change <= (share * settings_.confirmationTolerance) * std::abs(earlier) ||
          (settings_.absoluteTolerance > 0 && change <= settings_.absoluteTolerance) ||
          (settings_.l1Tolerance > 0 && change <= settings_.l1Tolerance * absoluteSum);
 }
