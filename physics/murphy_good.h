@@ -31,7 +31,7 @@ struct JmgOutcome {
   double jMG;                  // A/m**2; NaN when the integration failed
   IntegrationFailure failure;  // none, or why the integration failed
   int stages;                  // Romberg stages computed (0 below 10 V/m)
-  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m)
+  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m), the Fermi edge's one included
   int acceptedStage;           // the stage whose extrapolation was taken (0: none)
 };
 

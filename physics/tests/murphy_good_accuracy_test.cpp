@@ -35,8 +35,8 @@ constexpr Real smallestComparedCurrent = 1e-250L;
 // points) and the Romberg integration. The convergence test alone can be
 // fooled: while the narrow peak of the integrand near the Fermi level spans
 // only a few sample steps, the last correction can come out small by chance,
-// leaving errors of up to 30 %. Confirmed by the next stage, the integration
-// keeps within about 1e-5.
+// leaving errors of up to 30 %. Under the default rule the integration keeps
+// within 5e-6 (tools/map_convergence_error.sh maps it densely).
 constexpr double worstBound = 2e-5;
 
 double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome& o) {

@@ -96,8 +96,8 @@ class IntegrationError : public std::runtime_error {
 // approximation of v(y) itself departs from exact Murphy-Good by up to
 // 0.37 % where jMG >= 1 A/m**2.
 // Cost: that of the integration, some 50 ns per integrand evaluation on a
-// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (129
-// evaluations), 50 at 300 K, 5e9 V/m (1025), 1 ms at 50 K, 1e9 V/m (16385);
+// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (130
+// evaluations), 50 at 300 K, 5e9 V/m (1026), 1 ms at 50 K, 1e9 V/m (16386);
 // up to about 30 ms where all 20 stages run. The array call below shares
 // work among the points of one field and costs a fraction of that.
 // Errors: InvalidArgument; IntegrationError when the integration does not
