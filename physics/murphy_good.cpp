@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "physics/emission_formulas.h"
+#include "physics/fermi_dirac_integrals.h"
 #include "physics/integrand.h"
 #include "physics/physical_constants.h"
 
@@ -42,7 +43,8 @@ IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   return params;
 }
 
-double closedFormTerm(double z) {
+double closedFormTerm(double z, MurphyGoodModel model) {
+  if (model == MurphyGoodModel::exact) return supplyAbove(z);
   const double t = std::abs(z);
   const double e1 = std::exp(-t);
   double C = 0.0;
@@ -60,13 +62,13 @@ double closedFormTerm(double z) {
   return C;
 }
 
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C) {
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, MurphyGoodModel model) {
   const FermiEdgeStage unresolved{rombergPointsPerExtrapolation, 0};
   const double yFermi = params.DelA_kT / params.Af_kT;
   if (!(yFermi > 0 && std::isfinite(yFermi) && z > -fermiEdgeReach_kT)) return unresolved;
   const double y = std::min(yFermi, upperIntegrationLimit);
   const double width = (y * y) / params.DelA_kT;
-  const double edge = func(y, params) * width * params.DelA_kT;
+  const double edge = func(y, params, model) * width * params.DelA_kT;
   if (!(edge > 0 && edge >= fermiEdgeShare * (C + edge))) return {rombergPointsPerExtrapolation, 1};
   // The step of stage j is sqrt(2) / 2**(j-1).
   int stage = rombergPointsPerExtrapolation;
@@ -74,12 +76,18 @@ FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C)
   return {stage, 1};
 }
 
-double richardsonSchottkyJmg(double Ew, double Tw, double Af) { return richardsonSchottkyCurrent(Ew, Tw, Af); }
+double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A) {
+  return richardsonSchottkyCurrent(Ew, Tw, Af, A);
+}
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings, const EmissionModel& model) {
+  const MurphyGoodModel barrier = model.murphyGood;
   return evaluateJmgWith(
-      Ew, Tw, Af, [](const IntegrandParams& params) { return [params](double y) { return func(y, params); }; },
-      settings);
+      Ew, Tw, Af,
+      [barrier](const IntegrandParams& params) {
+        return [params, barrier](double y) { return func(y, params, barrier); };
+      },
+      settings, model);
 }
 
 }  // namespace emission
