@@ -7,6 +7,7 @@
 // a Romberg integral of the integrand for the levels below it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "integration/romberg.h"
 #include "physics/abscissa_quantities.h"
 #include "physics/emission_formulas.h"
+#include "physics/emission_model.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
@@ -21,48 +23,86 @@
 namespace emission {
 
 // The supply integral over the levels u from z to infinity of
-// ln(1 + exp(-u)) (levels in units of kT): a rational approximation in
-// exp(-|z|), reflected for z < 0; 0 where exp(-|z|) is not above the
-// smallest normal double.
-double closedFormTerm(double z);
+// ln(1 + exp(-u)) (levels in units of kT), which is -Li2(-exp(-z)). The
+// approximate model's: a rational approximation in exp(-|z|), reflected for
+// z < 0; 0 where exp(-|z|) is not above the smallest normal double. The
+// exact model's: the dilogarithm itself.
+double closedFormTerm(double z, MurphyGoodModel model = MurphyGoodModel::approximate);
 
 struct JmgOutcome {
   double jMG;                  // A/m**2; NaN when the integration failed
   IntegrationFailure failure;  // none, or why the integration failed
   int stages;                  // Romberg stages computed (0 below 10 V/m)
-  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m)
+  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m), the Fermi edge's one included
   int acceptedStage;           // the stage whose extrapolation was taken (0: none)
 };
 
-// The Richardson-Schottky current density that stands for jMG below 10 V/m.
-double richardsonSchottkyJmg(double Ew, double Tw, double Af);
+// The first Romberg stage that may be accepted for the point: the stage
+// whose step resolves the edge of the supply at the Fermi level, where that
+// edge shapes the integral. The supply ln(1 + exp(-u)) bends within about
+// one kT of the Fermi level u = 0, which lies at y_F = DelA_kT / Af_kT; as
+// du/dy = DelA_kT / y**2, one kT spans w = y**2 / DelA_kT in y there. In
+// cold field emission the integrand is a peak of about that width at y_F;
+// coarser stages sample it at a few points, or (far below 1 A/m**2) not at
+// all, and their extrapolations can agree on a wrong value. The edge counts
+// where it lies inside [0, sqrt(2)] or within fermiEdgeReach_kT beyond it
+// (z, the level at sqrt(2) in kT, above -fermiEdgeReach_kT), and where the
+// integrand there, over the width w, is above 0 and at least fermiEdgeShare
+// of the current that the closed-form term C and it give together; elsewhere
+// (thermionic emission) it is rombergPointsPerExtrapolation. evaluations
+// is the one integrand value this costs (0 where the edge lies out of reach).
+// The integrand is the one with the model's barrier function.
+struct FermiEdgeStage {
+  int stage;
+  std::int64_t evaluations;
+};
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
+                              MurphyGoodModel model = MurphyGoodModel::approximate);
+
+// The Richardson-Schottky current density that stands for jMG below 10 V/m,
+// with the Richardson constant A (A/(m**2 K**2)).
+double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
 
 // jMG for field Ew (V/m), wall temperature Tw (K), work function Af (eV),
 // with the integration's failure returned, never acted on. The integral is
 // taken over the integrand that makeIntegrand(params) returns for the point's
-// parameters; any such integrand gives func's values, so the choice changes
-// only the speed. settings are the integration's.
+// parameters; any such integrand gives the values of func with the model's
+// barrier function, so the choice changes only the speed. settings are the
+// integration's; model gives the closed-form term and the Richardson
+// constant (and must be the integrand's).
 template <class MakeIntegrand>
 JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
-                           const RombergSettings& settings) {
+                           const RombergSettings& settings, const EmissionModel& model = {}) {
+  const double A = model.richardsonConstant();
   if (Ew < murphyGoodThresholdField_V_per_m) {
-    return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0, 0};
+    return {richardsonSchottkyJmg(Ew, Tw, Af, A), IntegrationFailure::none, 0, 0, 0};
   }
   const double DelA = schottkyLowering_eV(Ew);
   // The level (in kT) at y = sqrt(2), where the integral hands over to the
   // closed-form term.
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-  const double C = closedFormTerm(z);
+  const double C = closedFormTerm(z, model.murphyGood);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), settings);
-  if (S.failure != IntegrationFailure::none) {
-    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations, 0};
+  // The default rule accepts no stage that leaves the Fermi edge unresolved.
+  RombergSettings integration = settings;
+  std::int64_t edgeEvaluations = 0;
+  if (settings.rule == ConvergenceRule::confirmed) {
+    const FermiEdgeStage edge = fermiEdgeStage(params, z, C, model.murphyGood);
+    integration.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
+    edgeEvaluations = edge.evaluations;
   }
-  const double jMG = (C + S.value * params.DelA_kT) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
-  return {jMG, IntegrationFailure::none, S.stages, S.evaluations, S.acceptedStage};
+  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), integration);
+  const std::int64_t evaluations = S.evaluations + edgeEvaluations;
+  if (S.failure != IntegrationFailure::none) {
+    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, evaluations, 0};
+  }
+  const double jMG = (C + S.value * params.DelA_kT) * ((A * Tw) * Tw);
+  return {jMG, IntegrationFailure::none, S.stages, evaluations, S.acceptedStage};
 }
 
-// evaluateJmgWith the integrand func itself.
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings = {});
+// evaluateJmgWith the integrand func itself, with the model's barrier
+// function.
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings = {},
+                       const EmissionModel& model = {});
 
 }  // namespace emission
