@@ -4,10 +4,10 @@
 
 namespace emission {
 
-FieldEvaluator::FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation, ConvergenceCheck convergence)
+FieldEvaluator::FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation, ConvergenceRule convergence)
     : Ew_(Ew),
       Af_(Af),
-      integration_{.check = convergence},
+      integration_{.rule = convergence},
       table_(evaluation == JmgEvaluation::tabulated ? std::make_unique<const TransmissionTable>(Ew) : nullptr) {}
 
 JmgOutcome FieldEvaluator::at(double Tw) const {

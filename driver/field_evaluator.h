@@ -15,7 +15,7 @@ namespace emission {
 class FieldEvaluator {
  public:
   FieldEvaluator(double Ew, double Af, JmgEvaluation evaluation,
-                 ConvergenceCheck convergence = ConvergenceCheck::confirmed);
+                 ConvergenceRule convergence = ConvergenceRule::confirmed);
 
   double Ew() const { return Ew_; }
 

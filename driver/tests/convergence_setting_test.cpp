@@ -8,17 +8,19 @@
 namespace emission {
 namespace {
 
-TEST(ConvergenceSettingTest, OnlyTheTextZeroTurnsConfirmationOff) {
+TEST(ConvergenceSettingTest, OnlyTheExactTextsZeroAndOneSelectTheEarlierRules) {
   struct Case {
     const char* setting;
-    ConvergenceCheck check;
+    ConvergenceRule rule;
   };
-  const Case cases[] = {{nullptr, ConvergenceCheck::confirmed}, {"0", ConvergenceCheck::unconfirmed},
-                        {"1", ConvergenceCheck::confirmed},     {"", ConvergenceCheck::confirmed},
-                        {"00", ConvergenceCheck::confirmed},    {" 0", ConvergenceCheck::confirmed},
-                        {"0 ", ConvergenceCheck::confirmed},    {"false", ConvergenceCheck::confirmed}};
+  const Case cases[] = {{nullptr, ConvergenceRule::confirmed}, {"0", ConvergenceRule::none},
+                        {"1", ConvergenceRule::singleStage},   {"", ConvergenceRule::confirmed},
+                        {"00", ConvergenceRule::confirmed},    {" 0", ConvergenceRule::confirmed},
+                        {"0 ", ConvergenceRule::confirmed},    {"false", ConvergenceRule::confirmed},
+                        {"01", ConvergenceRule::confirmed},    {"1 ", ConvergenceRule::confirmed},
+                        {"2", ConvergenceRule::confirmed},     {"true", ConvergenceRule::confirmed}};
   for (const Case& c : cases) {
-    EXPECT_EQ(convergenceCheck(c.setting), c.check) << (c.setting ? c.setting : "(unset)");
+    EXPECT_EQ(convergenceRule(c.setting), c.rule) << (c.setting ? c.setting : "(unset)");
   }
 }
 
@@ -26,10 +28,12 @@ TEST(ConvergenceSettingTest, TheFieldEvaluatorIntegratesWithTheSetting) {
   // 450 K, 7.943e9 V/m, 4.5 eV: the first pass (stage 5) is premature.
   const double Ew = 7.943282347242822e9;
   for (const JmgEvaluation evaluation : {JmgEvaluation::straightforward, JmgEvaluation::tabulated}) {
-    const FieldEvaluator unconfirmed(Ew, 4.5, evaluation, ConvergenceCheck::unconfirmed);
+    const FieldEvaluator unconfirmed(Ew, 4.5, evaluation, ConvergenceRule::none);
     EXPECT_EQ(unconfirmed.at(450).acceptedStage, 5);
+    const FieldEvaluator singleStage(Ew, 4.5, evaluation, ConvergenceRule::singleStage);
+    EXPECT_GT(singleStage.at(450).acceptedStage, 6);
     const FieldEvaluator confirmed(Ew, 4.5, evaluation);
-    EXPECT_GT(confirmed.at(450).acceptedStage, 6);
+    EXPECT_GE(confirmed.at(450).acceptedStage, singleStage.at(450).acceptedStage);
   }
 }
 
