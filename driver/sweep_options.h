@@ -6,13 +6,9 @@
 #include <string_view>
 
 #include "integration/romberg.h"
+#include "physics/field_evaluator.h"
 
 namespace emission {
-
-enum class JmgEvaluation {
-  straightforward,  // the integrand func at every abscissa
-  tabulated,        // abscissa and field quantities from tables shared across temperatures
-};
 
 struct SweepOptions {
   JmgEvaluation evaluation = JmgEvaluation::tabulated;

@@ -23,6 +23,9 @@ constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
 
+// Placeholder until the dilogarithm lands: the approximate term.
+double exactClosedFormTerm(double z) { return closedFormTerm(z, MurphyGoodModel::approximate); }
+
 }  // namespace
 
 double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
@@ -36,7 +39,8 @@ IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   return params;
 }
 
-double closedFormTerm(double z) {
+double closedFormTerm(double z, MurphyGoodModel model) {
+  if (model == MurphyGoodModel::exact) return exactClosedFormTerm(z);
   const double t = std::abs(z);
   const double e1 = std::exp(-t);
   double C = 0.0;
@@ -54,12 +58,18 @@ double closedFormTerm(double z) {
   return C;
 }
 
-double richardsonSchottkyJmg(double Ew, double Tw, double Af) { return richardsonSchottkyCurrent(Ew, Tw, Af); }
+double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A) {
+  return richardsonSchottkyCurrent(Ew, Tw, Af, A);
+}
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings, const EmissionModel& model) {
+  const MurphyGoodModel barrier = model.murphyGood;
   return evaluateJmgWith(
-      Ew, Tw, Af, [](const IntegrandParams& params) { return [params](double y) { return func(y, params); }; },
-      settings);
+      Ew, Tw, Af,
+      [barrier](const IntegrandParams& params) {
+        return [params, barrier](double y) { return func(y, params, barrier); };
+      },
+      settings, model);
 }
 
 }  // namespace emission

@@ -2,8 +2,8 @@
 // the field evaluator to the integration.
 #include <gtest/gtest.h>
 
-#include "driver/field_evaluator.h"
 #include "driver/sweep_options.h"
+#include "physics/field_evaluator.h"
 
 namespace emission {
 namespace {
@@ -28,12 +28,13 @@ TEST(ConvergenceSettingTest, TheFieldEvaluatorIntegratesWithTheSetting) {
   // 450 K, 7.943e9 V/m, 4.5 eV: the first pass (stage 5) is premature.
   const double Ew = 7.943282347242822e9;
   for (const JmgEvaluation evaluation : {JmgEvaluation::straightforward, JmgEvaluation::tabulated}) {
-    const FieldEvaluator unconfirmed(Ew, 4.5, evaluation, ConvergenceRule::none);
-    EXPECT_EQ(unconfirmed.at(450).acceptedStage, 5);
-    const FieldEvaluator singleStage(Ew, 4.5, evaluation, ConvergenceRule::singleStage);
-    EXPECT_GT(singleStage.at(450).acceptedStage, 6);
-    const FieldEvaluator confirmed(Ew, 4.5, evaluation);
-    EXPECT_GE(confirmed.at(450).acceptedStage, singleStage.at(450).acceptedStage);
+    const FieldEvaluator unconfirmed(Ew, 2, evaluation, RombergSettings{.rule = ConvergenceRule::none});
+    EXPECT_EQ(unconfirmed.tabulated(), evaluation == JmgEvaluation::tabulated);
+    EXPECT_EQ(unconfirmed.jmgAt(450, 4.5).acceptedStage, 5);
+    const FieldEvaluator singleStage(Ew, 2, evaluation, RombergSettings{.rule = ConvergenceRule::singleStage});
+    EXPECT_GT(singleStage.jmgAt(450, 4.5).acceptedStage, 6);
+    const FieldEvaluator confirmed(Ew, 2, evaluation);
+    EXPECT_GE(confirmed.jmgAt(450, 4.5).acceptedStage, singleStage.jmgAt(450, 4.5).acceptedStage);
   }
 }
 

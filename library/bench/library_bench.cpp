@@ -43,9 +43,10 @@ void BM_SingleCall_jMG(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleCall_jMG)->DenseRange(0, 3);
 
-void BM_SingleCall_formula(benchmark::State& state, double (*formula)(double, double, double)) {
+void BM_SingleCall_formula(benchmark::State& state,
+                           double (*formula)(double, double, double, const emission::Options&)) {
   const Point p = typicalPoints[1];
-  for (auto _ : state) benchmark::DoNotOptimize(formula(p.Tw, p.Ew, workFunction_eV));
+  for (auto _ : state) benchmark::DoNotOptimize(formula(p.Tw, p.Ew, workFunction_eV, {}));
   setPointLabel(state, p);
 }
 BENCHMARK_CAPTURE(BM_SingleCall_formula, jR, emission::jR);

@@ -6,8 +6,10 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emission/emission.h"
@@ -18,44 +20,86 @@ namespace {
 
 using FlatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
-                                              unsigned);
+                                              unsigned, const emission::Options&);
+using PointFunction = double (*)(double, double, double, const emission::Options&);
 
 std::span<const double> valuesOf(const FlatArray& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
+// The keyword's value among the names, or ValueError naming the keyword and
+// the value.
+template <class Choice, std::size_t N>
+Choice chosen(const char* keyword, const std::string& value, const std::pair<const char*, Choice> (&names)[N]) {
+  std::string known;
+  for (const auto& [name, choice] : names) {
+    if (value == name) return choice;
+    known += (known.empty() ? "'" : ", '") + std::string(name) + "'";
+  }
+  throw py::value_error(std::string(keyword) + "='" + value + "' is not one of " + known);
+}
+
+// The library's options from the package's keywords.
+emission::Options optionsOf(const std::string& model, double richardsonFactor, const std::string& errors,
+                            const std::string& convergence) {
+  static constexpr std::pair<const char*, emission::Model> models[] = {{"approximate", emission::Model::approximate},
+                                                                       {"exact", emission::Model::exact}};
+  static constexpr std::pair<const char*, emission::ErrorMode> errorModes[] = {{"raise", emission::ErrorMode::raise},
+                                                                               {"nan", emission::ErrorMode::nan}};
+  static constexpr std::pair<const char*, emission::Convergence> rules[] = {
+      {"confirmed", emission::Convergence::confirmed},
+      {"single-stage", emission::Convergence::singleStage},
+      {"none", emission::Convergence::none}};
+  emission::Options options;
+  options.model = chosen("model", model, models);
+  options.errors = chosen("errors", errors, errorModes);
+  options.convergence = chosen("convergence", convergence, rules);
+  if (!(std::isfinite(richardsonFactor) && std::fpclassify(richardsonFactor) == FP_NORMAL && richardsonFactor > 0)) {
+    throw py::value_error("richardson_factor=" + py::repr(py::float_(richardsonFactor)).cast<std::string>() +
+                          " is not a positive finite number");
+  }
+  options.richardsonFactor = richardsonFactor;
+  return options;
+}
+
+// The keywords every function takes after its arguments, with their defaults.
+#define EMISSION_OPTION_ARGS                                                                         \
+  py::arg("model") = "approximate", py::arg("richardson_factor") = 1.0, py::arg("errors") = "raise", \
+  py::arg("convergence") = "confirmed"
+
 // The function at every point of the flat arrays (of equal size or of one
 // value), on `threads` threads (0: every hardware thread).
 py::array_t<double> atPoints(ArrayFunction function, const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af,
-                             unsigned threads) {
+                             unsigned threads, const emission::Options& options) {
   std::vector<double> values;
   {
     const py::gil_scoped_release released;
-    values = function(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads);
+    values = function(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, options);
   }
   py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
   std::copy(values.begin(), values.end(), result.mutable_data());
   return result;
 }
 
-using PointFunction = double (*)(double, double, double);
-
-// NAME(Tw, Ew, Af, threads) on flat arrays, and NAME_at(Tw, Ew, Af) on one
-// point, which spares a scalar call the arrays' cost.
+// NAME(Tw, Ew, Af, threads, options...) on flat arrays, and NAME_at(Tw, Ew,
+// Af, options...) on one point, which spares a scalar call the arrays' cost.
 template <ArrayFunction arrayFunction, PointFunction pointFunction>
 void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
-      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads) {
-        return atPoints(arrayFunction, Tw, Ew, Af, threads);
+      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
+         double richardsonFactor, const std::string& errors, const std::string& convergence) {
+        return atPoints(arrayFunction, Tw, Ew, Af, threads, optionsOf(model, richardsonFactor, errors, convergence));
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
-        [](double Tw, double Ew, double Af) {
+        [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
+           const std::string& errors, const std::string& convergence) {
+          const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
           const py::gil_scoped_release released;
-          return pointFunction(Tw, Ew, Af);
+          return pointFunction(Tw, Ew, Af, options);
         },
-        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
+        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
 }
 
 }  // namespace
