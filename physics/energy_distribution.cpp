@@ -11,10 +11,11 @@
 
 namespace emission {
 
-EnergyDistribution::EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings)
-    : Ew_(Ew), Tw_(Tw), Af_(Af), settings_(settings) {
+EnergyDistribution::EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings,
+                                       const EmissionModel& model)
+    : Ew_(Ew), Tw_(Tw), Af_(Af), settings_(settings), barrier_(model.murphyGood) {
   const double kT = Tw / kelvinPerElectronvolt_K_per_eV;
-  scale_ = ((richardsonConstant_A_per_m2K2 * Tw) * Tw) / kT;
+  scale_ = ((model.richardsonConstant() * Tw) * Tw) / kT;
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
   TunnelFac_ = params.TunnelFac;
   Af_kT_ = params.Af_kT;
@@ -27,11 +28,10 @@ EnergyDistribution::Transmitted EnergyDistribution::transmittedUpTo(double u) co
   // The barrier variable of the level u; u <= z keeps it within sqrt(2).
   const double yu = std::min(DelA_kT_ / (Af_kT_ - u), upperIntegrationLimit);
   if (!(yu > 0)) return {0.0, IntegrationFailure::none};
-  const double TunnelFac = TunnelFac_;
-  const auto density = [TunnelFac](double y) {
+  const auto density = [TunnelFac = TunnelFac_, barrier = barrier_](double y) {
     if (y < std::numeric_limits<double>::min()) return 0.0;
     const double y2 = y * y;
-    return transmission(TunnelFac, std::sqrt(y2 * y), vMG(y)) / y2;
+    return transmission(TunnelFac, std::sqrt(y2 * y), barrierFunction(y, barrier)) / y2;
   };
   const RombergResult S = qromb(density, 0.0, yu, settings_);
   if (S.failure != IntegrationFailure::none) return {std::numeric_limits<double>::quiet_NaN(), S.failure};

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "integration/romberg.h"
+#include "physics/emission_model.h"
 
 namespace emission {
 
@@ -27,8 +28,10 @@ struct DistributionValue {
 // evaluator, and dj/dE from it. Phi(z) is computed once per point.
 class EnergyDistribution {
  public:
-  // The point: field Ew (V/m), wall temperature Tw (K), work function Af (eV).
-  EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings = {});
+  // The point: field Ew (V/m), wall temperature Tw (K), work function Af
+  // (eV), with the model's barrier function and Richardson constant.
+  EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings = {},
+                     const EmissionModel& model = {});
 
   // dj/dE at the total energy E (eV from the Fermi level).
   DistributionValue at(double E) const;
@@ -42,6 +45,7 @@ class EnergyDistribution {
 
   double Ew_, Tw_, Af_;
   RombergSettings settings_;
+  MurphyGoodModel barrier_;
   double scale_;  // A Tw**2 / kT
   double z_;      // the level of y = sqrt(2), in kT
   double TunnelFac_, Af_kT_, DelA_kT_;

@@ -8,27 +8,6 @@ namespace emission {
 
 namespace {
 
-// pi**2/6 = zeta(2), the constant of the reflection of C.
-constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;
-
-// Coefficients B_2k / (2k+1)! of the Bernoulli series
-//   -Li2(-exp(-u)) = L + L**2/4 + L * sum_k B_2k / (2k+1)! * L**(2k),
-// k = 1 to 9 (mpmath: bernoulli(2*k)/factorial(2*k+1)). With L <= ln 2 the
-// first omitted term is below 1e-20; |B_2k| / (2k)! ~ 2 / (2 pi)**(2k).
-constexpr std::array<double, 9> bernoulliCoefficients = {
-    0.027777777777777778,   -0.00027777777777777778, 4.7241118669690098e-6,
-    -9.1857730746619636e-8, 1.8978869988970999e-9,   -4.0647616451442255e-11,
-    8.9216910204564526e-13, -1.9939295860721076e-14, 4.5189800296199182e-16,
-};
-
-// C(u) for u >= 0 from L = ln(1 + exp(-u)), 0 < L <= ln 2.
-double supplyAboveFromBernoulliSeries(double L) {
-  const double s = L * L;
-  double p = bernoulliCoefficients.back();
-  for (auto c = bernoulliCoefficients.rbegin() + 1; c != bernoulliCoefficients.rend(); ++c) p = p * s + *c;
-  return L + (0.25 * s + (p * s) * L);
-}
-
 // Taylor series of C3 about z = 0 (convergent for |z| < pi):
 //   C3(z) = eta(3) - eta(2) z + eta(1) z**2/2 - eta(0) z**3/6
 //           + sum over odd n of eta(-n) z**(n+3) / (n+3)!,
@@ -81,12 +60,6 @@ double integratedSupplyAboveNonNegative(double z) {
 }
 
 }  // namespace
-
-double supplyAboveGivenSupply(double u, double L) {
-  if (u >= 0) return supplyAboveFromBernoulliSeries(L);
-  // L(u) = -u + L(-u) for u < 0.
-  return ((0.5 * u) * u + zeta2) - supplyAboveFromBernoulliSeries(L + u);
-}
 
 double supplyAbove(double z) {
   const double t = std::abs(z);

@@ -20,6 +20,9 @@
 // beyond values that are themselves subnormal.
 #pragma once
 
+#include <array>
+#include <numbers>
+
 namespace emission {
 
 // C(z) = -Li2(-exp(-z)) for every real z: the supply integrated over all
@@ -27,13 +30,40 @@ namespace emission {
 // large z, z**2/2 + pi**2/6 for large -z. NaN for NaN.
 double supplyAbove(double z);
 
+// pi**2/6 = zeta(2), the constant of the reflection of C.
+inline constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;
+
+// Coefficients B_2k / (2k+1)! of the Bernoulli series
+//   -Li2(-exp(-u)) = L + L**2/4 + L * sum_k B_2k / (2k+1)! * L**(2k),
+// k = 1 to 9 (mpmath: bernoulli(2*k)/factorial(2*k+1)), in L = ln(1 +
+// exp(-u)) <= ln 2 for u >= 0. The first omitted term is below 1e-20;
+// |B_2k| / (2k)! ~ 2 / (2 pi)**(2k).
+inline constexpr std::array<double, 9> dilogarithmBernoulliCoefficients = {
+    0.027777777777777778,   -0.00027777777777777778, 4.7241118669690098e-6,
+    -9.1857730746619636e-8, 1.8978869988970999e-9,   -4.0647616451442255e-11,
+    8.9216910204564526e-13, -1.9939295860721076e-14, 4.5189800296199182e-16,
+};
+
+// C(u) for u >= 0 from L = ln(1 + exp(-u)) in [0, ln 2]: the Bernoulli
+// series of -Li2 in -ln(1 - x) = -L, x = -exp(-u) ('t Hooft & Veltman,
+// Nucl. Phys. B 153 (1979) 365).
+inline double supplyAboveFromBernoulliSeries(double L) {
+  const double s = L * L;
+  double p = dilogarithmBernoulliCoefficients[8];
+  for (int k = 7; k >= 0; --k) p = p * s + dilogarithmBernoulliCoefficients[k];
+  return L + (0.25 * s + (p * s) * L);
+}
+
 // C(u) from the supply L = ln(1 + exp(-u)) already at hand, for any real u:
-// for u >= 0 L lies in (0, ln 2] and C is the Bernoulli series of -Li2 in
-// -ln(1 - x) = -L ('t Hooft & Veltman, Nucl. Phys. B 153 (1979) 365), a
-// polynomial of L; for u < 0
-// the reflection, with ln(1 + exp(u)) = L + u. The cheap form for an
-// integrand that has formed L anyway: no exponential, no logarithm.
-double supplyAboveGivenSupply(double u, double L);
+// for u >= 0 the Bernoulli series in L, for u < 0 the reflection, with
+// ln(1 + exp(u)) = L + u. The cheap form for an integrand that has formed L
+// anyway: no exponential, no logarithm, and no branch, so that loops over
+// it vectorise.
+inline double supplyAboveGivenSupply(double u, double L) {
+  const bool above = u >= 0;
+  const double C = supplyAboveFromBernoulliSeries(above ? L : L + u);
+  return above ? C : ((0.5 * u) * u + zeta2) - C;
+}
 
 // C3(z) = -Li3(-exp(-z)) for every real z: C integrated over all levels
 // above z. 3 zeta(3) / 4 at z = 0.

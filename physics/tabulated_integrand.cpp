@@ -64,23 +64,31 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
     for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_, transmission_.model());
     return;
   }
-  // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
-  // order.
+  // f holds the supply term L first, then the value (L * D) / y2.
   const std::span<const double> y2 = abscissaQuantities(stage.number, transmission_.model()).y2;
   const std::span<const double> D = transmission_.stage(stage.number);
   for (std::size_t first = 0; first < y.size(); first += blockSize) {
     const std::size_t n = std::min(blockSize, y.size() - first);
-    if (risingFiniteLevels_) {
-      formBlock(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
-    } else {
-      formEach(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
-    }
+    supplyOfBlock(stage, first, n, f.data() + first);
+    integrandOfAll(f.data() + first, D.data() + first, y2.data() + first, n);
   }
 }
 
-void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
+void TabulatedIntegrand::supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count,
+                                       double* L) const {
+  // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
+  // order.
+  const double* y = stage.abscissae.data() + first;
+  if (risingFiniteLevels_) {
+    supplyOfRisingLevels(y, transmission_.stage(stage.number).data() + first, L, count);
+  } else {
+    supplyOfEach(y, L, count);
+  }
+}
+
+void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* f, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
-  // f holds q = DelA_kT / y first, then the supply term L, then the value.
+  // f holds q = DelA_kT / y first, then the supply term L.
   divideAll(f, params_.DelA_kT, y, n);
   // The ranges of the branches: the level a = Af_kT - q rises with i.
   const auto level = [f, Af_kT](std::size_t i) { return Af_kT - f[i]; };
@@ -112,15 +120,13 @@ void TabulatedIntegrand::formBlock(const double* y, const double* y2, const doub
   for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(f[i] - Af_kT);
   supplySeriesOfAll(f + seriesFrom, noneFrom - seriesFrom);
   std::fill(f + noneFrom, f + n, 0.0);
-
-  integrandOfAll(f, D, y2, n);
 }
 
-void TabulatedIntegrand::formEach(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
+void TabulatedIntegrand::supplyOfEach(const double* y, double* L, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
     const double q = params_.DelA_kT / y[i];
-    f[i] = (supplyWithShortcuts(Af_kT - q, q, Af_kT) * D[i]) / y2[i];
+    L[i] = supplyWithShortcuts(Af_kT - q, q, Af_kT);
   }
 }
 
