@@ -26,7 +26,7 @@ RombergSettings energyFluxSettings(const RombergSettings& current) {
   return settings;
 }
 
-CurrentAndEnergyFlux evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings,
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings,
                                                   const EmissionModel& model) {
   return evaluateCurrentAndEnergyFluxWith(
       Ew, Tw, Af,
@@ -38,7 +38,7 @@ CurrentAndEnergyFlux evaluateCurrentAndEnergyFlux(double Ew, double Tw, double A
       settings, model);
 }
 
-CurrentAndEnergyFlux evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
                                                            const RombergSettings& settings, double richardsonFactor) {
   return evaluateCurrentAndEnergyFluxWith(
       field.Ew(), Tw, Af,

@@ -54,7 +54,7 @@ double energyFluxIntegrand(double y, const IntegrandParams& params,
 // jRS (Af - DelA + 2 kT), in W/m**2, from jRS in A/m**2.
 double richardsonSchottkyEnergyFlux(double jRS, double Ew, double Tw, double Af);
 
-struct CurrentAndEnergyFlux {
+struct CurrentAndEnergyFluxOutcome {
   double j;                    // A/m**2, jMG bit for bit; NaN on failure
   double q;                    // W/m**2; NaN on failure
   IntegrationFailure failure;  // none, or why the integration failed
@@ -75,7 +75,7 @@ RombergSettings energyFluxSettings(const RombergSettings& current);
 // test and is evaluateJmgWith's value bit for bit; q by
 // energyFluxSettings(settings).
 template <class MakeIntegrand>
-CurrentAndEnergyFlux evaluateCurrentAndEnergyFluxWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
                                                       const RombergSettings& settings,
                                                       const EmissionModel& model = {}) {
   const double A = model.richardsonConstant();
@@ -100,13 +100,13 @@ CurrentAndEnergyFlux evaluateCurrentAndEnergyFluxWith(double Ew, double Tw, doub
 }
 
 // With func and energyFluxIntegrand at every abscissa.
-CurrentAndEnergyFlux evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings = {},
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings = {},
                                                   const EmissionModel& model = {});
 
 // With the field's transmission table shared across temperatures: bit for
 // bit evaluateCurrentAndEnergyFlux(field.Ew(), Tw, Af, settings, {model of
 // the table, richardsonFactor}). Safe to call from several threads at once.
-CurrentAndEnergyFlux evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
                                                            const RombergSettings& settings = {},
                                                            double richardsonFactor = 1.0);
 

@@ -18,7 +18,7 @@ JmgOutcome FieldEvaluator::jmgAt(double Tw, double Af) const {
                 : evaluateJmg(Ew_, Tw, Af, integration_, model_);
 }
 
-CurrentAndEnergyFlux FieldEvaluator::currentAndEnergyFluxAt(double Tw, double Af) const {
+CurrentAndEnergyFluxOutcome FieldEvaluator::currentAndEnergyFluxAt(double Tw, double Af) const {
   return table_ ? evaluateCurrentAndEnergyFluxTabulated(*table_, Tw, Af, integration_, model_.richardsonFactor)
                 : evaluateCurrentAndEnergyFlux(Ew_, Tw, Af, integration_, model_);
 }

@@ -45,7 +45,7 @@ class FieldEvaluator {
   JmgOutcome jmgAt(double Tw, double Af) const;
 
   // jMG and the energy flux in one pass, the same way: j is jmgAt's value.
-  CurrentAndEnergyFlux currentAndEnergyFluxAt(double Tw, double Af) const;
+  CurrentAndEnergyFluxOutcome currentAndEnergyFluxAt(double Tw, double Af) const;
 
  private:
   double Ew_;

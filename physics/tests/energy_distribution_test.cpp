@@ -54,7 +54,7 @@ class EnergyDistributionMoments : public testing::TestWithParam<Point> {};
 
 TEST_P(EnergyDistributionMoments, IntegrateToTheCurrentWithTheEnergyFluxAsMean) {
   const Point& p = GetParam();
-  const CurrentAndEnergyFlux fluxes = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
+  const CurrentAndEnergyFluxOutcome fluxes = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
   const Moments m = momentsOf(p.Ew, p.Tw, p.Af);
   const double kT = p.Tw / kelvinPerEv;
   // Both sides carry the Romberg integrations' errors of about 1e-6.

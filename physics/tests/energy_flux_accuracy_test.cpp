@@ -19,7 +19,7 @@ namespace ref = reference;
 // The accuracy measure: the error of q relative to |q| + kT j, a
 // scale that stays finite where q passes through zero at the inversion
 // temperature.
-double energyFluxDeviation(const CurrentAndEnergyFlux& o, const ref::Fluxes& r) {
+double energyFluxDeviation(const CurrentAndEnergyFluxOutcome& o, const ref::Fluxes& r) {
   return static_cast<double>(std::abs(o.q - r.q) / (std::abs(r.q) + r.kT * r.j));
 }
 
@@ -58,7 +58,7 @@ TEST(EnergyFluxReferenceTest, ReproducesThePublishedTableToItsDigits) {
 
 TEST(EnergyFluxAccuracyTest, HoldsThePublishedTable) {
   for (const TablePoint& p : tablePoints) {
-    const CurrentAndEnergyFlux o = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
+    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
     ASSERT_EQ(o.failure, IntegrationFailure::none);
     const double kT = p.Tw / 11600.2896451846;
     EXPECT_LE(std::abs(o.q - p.q), energyFluxTolerance * (std::abs(p.q) + kT * p.j))
@@ -85,7 +85,7 @@ TEST(EnergyFluxAccuracyTest, AgreesWithTheReferenceOnABroadGrid) {
         const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af);
         if (r.j < smallestComparedCurrent) continue;
         EXPECT_LT(r.qError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const CurrentAndEnergyFlux o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+        const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = energyFluxDeviation(o, r);
         EXPECT_LE(deviation, energyFluxTolerance) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
@@ -105,7 +105,7 @@ TEST(EnergyFluxLimitsTest, ThermionicMeanEnergyIsBarrierTopPlusTwoKT) {
   // lowered barrier carry its height plus 2 kT on average (Richardson's
   // flux of a Maxwellian, with 1 kT normal and 1 kT transverse energy).
   const double Tw = 2500, Ew = 1e6, Af = 4.5;
-  const CurrentAndEnergyFlux o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+  const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
   const double kT = Tw / 11600.2896451846;
   EXPECT_NEAR(o.q / o.j, Af - schottkyLowering_eV(Ew) + 2 * kT, 1e-6);
 }
@@ -113,7 +113,7 @@ TEST(EnergyFluxLimitsTest, ThermionicMeanEnergyIsBarrierTopPlusTwoKT) {
 TEST(EnergyFluxLimitsTest, RichardsonSchottkyBranchBelowTenVoltsPerMetre) {
   for (double Tw : {1000.0, 2500.0}) {
     const double Ew = 5.0;
-    const CurrentAndEnergyFlux o = evaluateCurrentAndEnergyFlux(Ew, Tw, 4.5);
+    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, 4.5);
     const double kT = Tw / 11600.2896451846;
     EXPECT_EQ(o.j, richardsonSchottkyCurrent(Ew, Tw, 4.5));
     EXPECT_DOUBLE_EQ(o.q, o.j * (4.5 - schottkyLowering_eV(Ew) + 2 * kT));
@@ -124,8 +124,8 @@ TEST(EnergyFluxLimitsTest, ContinuousAtTheTenVoltsPerMetreSwitch) {
   // Boltzmann statistics below, Fermi-Dirac above: at 4.5 eV the
   // occupation of the barrier top differs by exp(-Af_kT), far below 1e-9.
   for (double Tw : {1000.0, 2500.0}) {
-    const CurrentAndEnergyFlux below = evaluateCurrentAndEnergyFlux(std::nextafter(10.0, 0.0), Tw, 4.5);
-    const CurrentAndEnergyFlux above = evaluateCurrentAndEnergyFlux(10.0, Tw, 4.5);
+    const CurrentAndEnergyFluxOutcome below = evaluateCurrentAndEnergyFlux(std::nextafter(10.0, 0.0), Tw, 4.5);
+    const CurrentAndEnergyFluxOutcome above = evaluateCurrentAndEnergyFlux(10.0, Tw, 4.5);
     EXPECT_NEAR(above.q / below.q, 1, 1e-9) << Tw << " K";
     EXPECT_NEAR(above.q / above.j, below.q / below.j, 1e-9) << Tw << " K";
   }
@@ -140,7 +140,7 @@ TEST(EnergyFluxLimitsTest, FieldEmissionApproachesTheLinearisedLimit) {
   const double Tw = 300, Af = 4.5;
   const double kT = Tw / 11600.2896451846;
   for (double Ew : {3e9, 5e9, 7e9, 1e10}) {
-    const CurrentAndEnergyFlux o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
     const double y = schottkyLowering_eV(Ew) / Af;
     const double t = 1 + (y * y / 9) * (1 - std::log(y));
     const double d = 2 * Ew / (3 * 6830888000.0 * std::sqrt(Af) * t);

@@ -77,7 +77,7 @@ TEST(InversionTemperatureTest, HoldsThePublishedValues) {
   const PublishedInversion published[] = {{1e9, 4.5, 261.0784}, {5e9, 4.5, 1241.2674}};
   for (const PublishedInversion& p : published) {
     const InversionOutcome o = findInversionTemperature([&](double Tw) {
-      const CurrentAndEnergyFlux f = evaluateCurrentAndEnergyFlux(p.Ew, Tw, p.Af);
+      const CurrentAndEnergyFluxOutcome f = evaluateCurrentAndEnergyFlux(p.Ew, Tw, p.Af);
       return MeanEnergySample{f.q / f.j, f.failure};
     });
     ASSERT_EQ(o.search, InversionSearch::found) << p.Ew;
@@ -92,7 +92,7 @@ TEST(InversionTemperatureTest, NoneAtLowFieldWhereEmissionStaysThermionic) {
   // At 1e7 V/m and 4.5 eV tunnelling from the Fermi level never matters:
   // the mean energy stays near the barrier top until the current vanishes.
   const InversionOutcome o = findInversionTemperature([](double Tw) {
-    const CurrentAndEnergyFlux f = evaluateCurrentAndEnergyFlux(1e7, Tw, 4.5);
+    const CurrentAndEnergyFluxOutcome f = evaluateCurrentAndEnergyFlux(1e7, Tw, 4.5);
     return MeanEnergySample{f.q / f.j, f.failure};
   });
   EXPECT_EQ(o.search, InversionSearch::noSignChange);
