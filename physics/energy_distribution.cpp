@@ -48,6 +48,8 @@ DistributionValue EnergyDistribution::at(double E) const {
   // The Fermi-Dirac occupation; exp(u) overflows to +infinity far above
   // the Fermi level, where f is 0.
   const double f = 1 / (1 + std::exp(u));
+  // Nothing occupied there (u = +infinity would give 0 times infinity).
+  if (f == 0) return {0.0, IntegrationFailure::none};
   if (u > z_) {
     if (atZ_.failure != IntegrationFailure::none) return {atZ_.Phi, atZ_.failure};
     return {scale_ * (f * (atZ_.Phi + (u - z_))), IntegrationFailure::none};

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "physics/emission_formulas.h"
 #include "physics/energy_flux.h"
@@ -73,7 +75,11 @@ TEST(EnergyFluxAccuracyTest, HoldsThePublishedTable) {
 // program's current underflows there.
 constexpr long double smallestComparedCurrent = 1e-250L;
 
-TEST(EnergyFluxAccuracyTest, AgreesWithTheReferenceOnABroadGrid) {
+class EnergyFluxAccuracyOnABroadGrid : public testing::TestWithParam<MurphyGoodModel> {};
+
+TEST_P(EnergyFluxAccuracyOnABroadGrid, AgreesWithTheReference) {
+  const MurphyGoodModel model = GetParam();
+  const ref::Barrier barrier = model == MurphyGoodModel::exact ? ref::Barrier::exact : ref::Barrier::approximate;
   const double temperatures[] = {50, 150, 300, 700, 1200, 2000, 3000};
   const double fields[] = {1e7, 3e7, 1e8, 3e8, 1e9, 3e9, 1e10};
   const double workFunctions[] = {2.5, 3.5, 4.5, 5.5};
@@ -82,10 +88,10 @@ TEST(EnergyFluxAccuracyTest, AgreesWithTheReferenceOnABroadGrid) {
   for (double Af : workFunctions) {
     for (double Ew : fields) {
       for (double Tw : temperatures) {
-        const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af);
+        const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af, barrier);
         if (r.j < smallestComparedCurrent) continue;
         EXPECT_LT(r.qError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+        const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = energyFluxDeviation(o, r);
         EXPECT_LE(deviation, energyFluxTolerance) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
@@ -99,6 +105,12 @@ TEST(EnergyFluxAccuracyTest, AgreesWithTheReferenceOnABroadGrid) {
   std::printf("compared %zu points: median deviation %.3g, largest %.3g\n", deviations.size(),
               deviations[deviations.size() / 2], worst);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, EnergyFluxAccuracyOnABroadGrid,
+                         testing::Values(MurphyGoodModel::approximate, MurphyGoodModel::exact),
+                         [](const testing::TestParamInfo<MurphyGoodModel>& info) {
+                           return std::string(info.param == MurphyGoodModel::exact ? "Exact" : "Approximate");
+                         });
 
 TEST(EnergyFluxLimitsTest, ThermionicMeanEnergyIsBarrierTopPlusTwoKT) {
   // At 2500 K and 1e6 V/m nothing tunnels: the electrons that cross the
