@@ -128,5 +128,17 @@ TEST(EnergyBalanceTest, InversionTemperatureAndItsAbsence) {
   EXPECT_TRUE(std::isnan(inversionTemperature(1e9, -4.5, {.errors = ErrorMode::nan})));
 }
 
+TEST(EnergyBalanceTest, TheDoublesThePythonPackageGivesToo) {
+  // The library's doubles, printed with %.17g; python/tests/test_energy.py
+  // holds emission_tf to the same literals, so that both give the same bits.
+  EXPECT_EQ(energyFlux(2000, 1e9, 4.5), 116235.31712212424);
+  EXPECT_EQ(energyFlux(300, 5e9, 4.5, {.model = Model::exact}), -742420713.44507182);
+  EXPECT_EQ(meanEnergy(1500, 1e9, 3.0), 1.8714885579326661);
+  EXPECT_EQ(inversionTemperature(5e9, 4.5), 1241.2674158702766);
+  const std::vector<double> E = {-0.2, 0.0, 0.1};
+  const std::vector<double> expected = {6226178488.6321354, 8791730255.9202843, 6686743462.2953129};
+  EXPECT_EQ(energyDistribution(1000, 5e9, 4.5, E), expected);
+}
+
 }  // namespace
 }  // namespace emission
