@@ -26,7 +26,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
 
-from .energy import energy_distribution, inversion_temperature, mean_energy  # noqa: E402
+from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy  # noqa: E402
 
 DEFAULT_FIELDS = (1e9, 2e9, 5e9, 1e10)  # V/m
 DEFAULT_DISTRIBUTION_TEMPERATURES = (300.0, 1000.0, 1500.0, 2500.0)  # K
@@ -73,23 +73,29 @@ def mean_energy_figure(Af: float = 4.5, fields: Sequence[float] = DEFAULT_FIELDS
     eps = mean_energy(Tw[:, None], Ew[None, :], Af, errors="nan", **options)
     Tstars = inversion_temperature(Ew, Af, errors="nan", **options)
     for k, (field, colour) in enumerate(zip(fields, colours)):
-        ax.plot(Tw, eps[:, k], color=colour, label=_field_label(field))
         Tstar = float(Tstars[k])
-        if np.isfinite(Tstar) and Tw[0] <= Tstar <= Tw[-1]:
+        shown = np.isfinite(Tstar) and Tw[0] <= Tstar <= Tw[-1]
+        label = _field_label(field) + (f", T* = {Tstar:.0f} K" if shown else ", no T* here")
+        ax.plot(Tw, eps[:, k], color=colour, label=label)
+        if shown:
             ax.plot([Tstar], [0.0], "o", color=colour, markersize=6, zorder=3)
-            ax.annotate(f"T* = {Tstar:.0f} K", (Tstar, 0.0), xytext=(4, -14 - 11 * k),
-                        textcoords="offset points", color=colour, fontsize="small")
+            ax.axvline(Tstar, color=colour, linestyle=":", linewidth=0.9)
     ax.axhline(0.0, color="black", linewidth=0.8)
-    ax.text(0.99, 0.97, "cooling: q > 0", transform=ax.transAxes, ha="right", va="top", fontsize="small")
-    ax.text(0.99, 0.03, "heating: q < 0", transform=ax.transAxes, ha="right", va="bottom", fontsize="small")
-    low, high = ax.get_ylim()
-    if low < 0:
-        ax.axhspan(low, 0.0, color="tab:red", alpha=0.06, linewidth=0)
-        ax.set_ylim(low, high)
+    finite = eps[np.isfinite(eps)]
+    low = min(float(finite.min()) if finite.size else 0.0, 0.0)
+    high = max(float(finite.max()) if finite.size else 1.0, 0.0)
+    span = high - low
+    ax.set_ylim(low - 0.15 * span, high + 0.05 * span)
+    ax.axhspan(low - 0.15 * span, 0.0, color="tab:red", alpha=0.07, linewidth=0)
+    ax.text(0.02, 0.97, "cooling: q > 0, the electrons carry energy away", transform=ax.transAxes, ha="left",
+            va="top", fontsize="small")
+    ax.text(0.02, 0.02, "heating: q < 0, the emission heats the wall", transform=ax.transAxes, ha="left",
+            va="bottom", fontsize="small", color="tab:red")
     ax.set_xlabel("Wall temperature Tw (K)")
     ax.set_ylabel("Mean emitted energy ⟨ε⟩ (eV above the Fermi level)")
     ax.set_title(f"Nottingham effect, Af = {Af:g} eV")
-    ax.legend(title="Field Ew", fontsize="small", loc="upper left")
+    ax.legend(title="Field Ew; dots: inversion temperature T*", fontsize="small", title_fontsize="small",
+              loc="center right")
     ax.grid(True, alpha=0.3)
     fig.tight_layout()
     return fig
@@ -131,8 +137,8 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     colours = plt.cm.plasma(np.linspace(0.0, 0.8, len(temperatures)))
     for Tw, colour in zip(temperatures, colours):
         dj = energy_distribution(Tw, Ew, Af, E, **options)
-        j = np.trapezoid(dj, E) if hasattr(np, "trapezoid") else np.trapz(dj, E)
-        mean = float(mean_energy(Tw, Ew, Af, **options))
+        j, q = current_and_energy_flux(Tw, Ew, Af, **options)
+        mean = q / j
         ax.plot(E, dj / j, color=colour, label=f"{Tw:g} K: ⟨ε⟩ = {mean:+.3f} eV")
         ax.axvline(mean, color=colour, linestyle=":", linewidth=1.0)
     ax.axvline(0.0, color="black", linewidth=0.8)

@@ -118,10 +118,12 @@ def test_mean_energy_figure_marks_zero_and_the_inversion_temperatures():
     fig = mean_energy_figure(4.5, fields=(1e9, 5e9), temperatures=np.arange(100.0, 2001.0, 50.0))
     ax = fig.axes[0]
     texts = [t.get_text() for t in ax.texts]
-    assert "T* = 261 K" in texts and "T* = 1241 K" in texts
-    assert any("heating" in t for t in texts) and any("cooling" in t for t in texts)
+    assert any(t.startswith("heating") for t in texts) and any(t.startswith("cooling") for t in texts)
     assert any(np.all(np.asarray(line.get_ydata()) == 0) for line in ax.lines)
-    assert len(ax.get_legend().get_texts()) == 2
+    labels = [t.get_text() for t in ax.get_legend().get_texts()]
+    assert labels == ["1e9 V/m, T* = 261 K", "5e9 V/m, T* = 1241 K"]
+    dots = [line for line in ax.lines if line.get_marker() == "o"]
+    assert sorted(round(float(d.get_xdata()[0]), 2) for d in dots) == [261.08, 1241.27]
 
 
 def test_energy_distribution_figure_shows_each_temperature_with_its_mean():
