@@ -5,14 +5,22 @@
 
 namespace emission {
 
-double energyFluxIntegrand(double y, const IntegrandParams& params, MurphyGoodModel model) {
-  if (y < 0 || y > upperIntegrationLimit) return std::numeric_limits<double>::quiet_NaN();
-  if (std::abs(y) < std::numeric_limits<double>::min()) return 0.0;
+std::array<double, 2> currentAndEnergyFluxIntegrands(double y, const IntegrandParams& params, MurphyGoodModel model) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (y < 0 || y > upperIntegrationLimit) return {nan, nan};
+  if (std::abs(y) < std::numeric_limits<double>::min()) return {0.0, 0.0};
+  // func's operations, in func's order, for the first value.
   const double q = params.DelA_kT / y;
   const double L = supplyTerm(q, params.Af_kT);
   const double y2 = y * y;
   const double D = transmission(params.TunnelFac, std::sqrt(y2 * y), barrierFunction(y, model));
-  return (energySupply(params.Af_kT - q, L) * D) / y2;
+  // Times 1 / y2 rather than divided by y2: the tabulated form multiplies
+  // by a table of 1 / y2, and this gives its doubles.
+  return {(L * D) / y2, (energySupply(params.Af_kT - q, L) * D) * (1 / y2)};
+}
+
+double energyFluxIntegrand(double y, const IntegrandParams& params, MurphyGoodModel model) {
+  return currentAndEnergyFluxIntegrands(y, params, model)[1];
 }
 
 double richardsonSchottkyEnergyFlux(double jRS, double Ew, double Tw, double Af) {
@@ -26,20 +34,21 @@ RombergSettings energyFluxSettings(const RombergSettings& current) {
   return settings;
 }
 
-CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings,
-                                                  const EmissionModel& model) {
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af,
+                                                         const RombergSettings& settings, const EmissionModel& model) {
   return evaluateCurrentAndEnergyFluxWith(
       Ew, Tw, Af,
       [&model](const IntegrandParams& params) {
         return [params, barrier = model.murphyGood](double y) {
-          return std::array<double, 2>{func(y, params, barrier), energyFluxIntegrand(y, params, barrier)};
+          return currentAndEnergyFluxIntegrands(y, params, barrier);
         };
       },
       settings, model);
 }
 
 CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
-                                                           const RombergSettings& settings, double richardsonFactor) {
+                                                                  const RombergSettings& settings,
+                                                                  double richardsonFactor) {
   return evaluateCurrentAndEnergyFluxWith(
       field.Ew(), Tw, Af,
       [&field](const IntegrandParams& params) { return TabulatedCurrentAndEnergyIntegrand(field, params); }, settings,

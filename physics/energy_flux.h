@@ -42,13 +42,19 @@ namespace emission {
 // hand. No branch, so that loops over it vectorise.
 inline double energySupply(double a, double L) { return a * L + supplyAboveGivenSupply(a, L); }
 
-// The energy-flux integrand D(y) g(a(y)) / y**2 at abscissa y for the point
+// The energy-flux integrand D(y) g(a(y)) / y**2, formed as (g * D) * (1 /
+// y**2), at abscissa y for the point
 // of params, with the barrier function of the model: func's level, supply
 // and transmission, with g in place of L. 0 at y = 0; NaN outside
 // [0, sqrt(2)]. It changes sign where g does (about 1.6 kT below the Fermi
 // level).
 double energyFluxIntegrand(double y, const IntegrandParams& params,
                            MurphyGoodModel model = MurphyGoodModel::approximate);
+
+// func and energyFluxIntegrand at abscissa y in one evaluation, sharing the
+// level, the supply and the transmission: each bit for bit its own.
+std::array<double, 2> currentAndEnergyFluxIntegrands(double y, const IntegrandParams& params,
+                                                     MurphyGoodModel model = MurphyGoodModel::approximate);
 
 // The energy flux of the Richardson-Schottky branch below 10 V/m,
 // jRS (Af - DelA + 2 kT), in W/m**2, from jRS in A/m**2.
@@ -75,9 +81,10 @@ RombergSettings energyFluxSettings(const RombergSettings& current);
 // test and is evaluateJmgWith's value bit for bit; q by
 // energyFluxSettings(settings).
 template <class MakeIntegrand>
-CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
-                                                      const RombergSettings& settings,
-                                                      const EmissionModel& model = {}) {
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double Tw, double Af,
+                                                             MakeIntegrand&& makeIntegrand,
+                                                             const RombergSettings& settings,
+                                                             const EmissionModel& model = {}) {
   const double A = model.richardsonConstant();
   if (Ew < murphyGoodThresholdField_V_per_m) {
     const double jRS = richardsonSchottkyJmg(Ew, Tw, Af, A);
@@ -100,14 +107,15 @@ CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double T
 }
 
 // With func and energyFluxIntegrand at every abscissa.
-CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af, const RombergSettings& settings = {},
-                                                  const EmissionModel& model = {});
+CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af,
+                                                         const RombergSettings& settings = {},
+                                                         const EmissionModel& model = {});
 
 // With the field's transmission table shared across temperatures: bit for
 // bit evaluateCurrentAndEnergyFlux(field.Ew(), Tw, Af, settings, {model of
 // the table, richardsonFactor}). Safe to call from several threads at once.
 CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxTabulated(const TransmissionTable& field, double Tw, double Af,
-                                                           const RombergSettings& settings = {},
-                                                           double richardsonFactor = 1.0);
+                                                                  const RombergSettings& settings = {},
+                                                                  double richardsonFactor = 1.0);
 
 }  // namespace emission

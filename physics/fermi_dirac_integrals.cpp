@@ -28,9 +28,11 @@ constexpr std::array<double, 14> integratedSupplyTaylorCoefficients = {
 // 1e-19 there); above it the series in exp(-z), whose terms fall by at
 // least e per term.
 constexpr double integratedSupplyTaylorLimit = 1.0;
-// Terms of the series in x = exp(-z) <= exp(-1): x**k / k**3 < 1e-18 of
-// C3(1) = 0.35 from k = 35 on.
+// Terms of the series in x = exp(-z) <= exp(-1) at most: x**k / k**3 < 1e-18
+// of C3(1) = 0.35 from k = 35 on. Fewer are summed where they fall faster.
 constexpr int integratedSupplySeriesTerms = 36;
+// A term below this share of the first no longer counts in double.
+constexpr double negligibleTermShare = 1e-18;
 
 double integratedSupplyAboveNonNegative(double z) {
   if (z <= integratedSupplyTaylorLimit) {
@@ -43,19 +45,20 @@ double integratedSupplyAboveNonNegative(double z) {
     // The odd-n part starts at z**4.
     return eta3 - z * (eta2 - z * (0.5 * eta1 - z * (eta0OverSix - z * p)));
   }
-  // Sum from the smallest term up, alternating signs: (-1)**(k+1) x**k / k**3.
+  // The alternating series (-1)**(k+1) x**k / k**3 up to its last term that
+  // counts, summed from the smallest term up.
   const double x = std::exp(-z);
-  std::array<double, integratedSupplySeriesTerms> powers{};
+  std::array<double, integratedSupplySeriesTerms> terms{};
+  int count = 0;
   double xk = 1;
-  for (int k = 1; k <= integratedSupplySeriesTerms; ++k) {
+  while (count < integratedSupplySeriesTerms) {
     xk *= x;
-    powers[k - 1] = xk;
+    const double k = count + 1;
+    terms[count++] = xk / ((k * k) * k);
+    if (xk <= negligibleTermShare * x) break;
   }
   double sum = 0;
-  for (int k = integratedSupplySeriesTerms; k >= 1; --k) {
-    const double term = powers[k - 1] / (static_cast<double>(k) * k * k);
-    sum += (k % 2 == 1) ? term : -term;
-  }
+  for (int k = count; k >= 1; --k) sum += (k % 2 == 1) ? terms[k - 1] : -terms[k - 1];
   return sum;
 }
 
@@ -77,12 +80,13 @@ double integratedSupplyAbove(double z) {
 double energySupplyAbove(double z) {
   // z C(z) would be infinity times 0 at the infinities.
   if (std::isinf(z)) return z > 0 ? 0.0 : z;
-  if (!(z < 0)) return z * supplyAbove(z) + 2 * integratedSupplyAbove(z);
+  const double t = std::abs(z);
+  const double C = supplyAboveFromBernoulliSeries(std::log1p(std::exp(-t)));
+  const double C3 = integratedSupplyAboveNonNegative(t);
+  if (!(z < 0)) return z * C + 2 * C3;
   // With the reflections, z C(z) + 2 C3(z) = t C(t) + 2 C3(t) + (pi**2/6) t
   // - t**3/6 for z = -t: the cubic terms cancel in part, here beforehand.
-  const double t = -z;
-  const double C = supplyAboveFromBernoulliSeries(std::log1p(std::exp(-t)));
-  return (t * C + 2 * integratedSupplyAboveNonNegative(t)) + t * (zeta2 - (t * t) / 6);
+  return (t * C + 2 * C3) + t * (zeta2 - (t * t) / 6);
 }
 
 }  // namespace emission

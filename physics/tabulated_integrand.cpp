@@ -74,22 +74,28 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
   }
 }
 
-void TabulatedIntegrand::supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count,
-                                       double* L) const {
+void TabulatedIntegrand::supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L,
+                                       double* q) const {
   // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
   // order.
   const double* y = stage.abscissae.data() + first;
   if (risingFiniteLevels_) {
-    supplyOfRisingLevels(y, transmission_.stage(stage.number).data() + first, L, count);
+    supplyOfRisingLevels(y, transmission_.stage(stage.number).data() + first, L, q, count);
   } else {
-    supplyOfEach(y, L, count);
+    supplyOfEach(y, L, q, count);
   }
 }
 
-void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* f, std::size_t n) const {
+void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* f, double* q,
+                                              std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   // f holds q = DelA_kT / y first, then the supply term L.
-  divideAll(f, params_.DelA_kT, y, n);
+  if (q) {
+    divideAll(q, params_.DelA_kT, y, n);
+    std::copy(q, q + n, f);
+  } else {
+    divideAll(f, params_.DelA_kT, y, n);
+  }
   // The ranges of the branches: the level a = Af_kT - q rises with i.
   const auto level = [f, Af_kT](std::size_t i) { return Af_kT - f[i]; };
   const auto firstWhere = [n](std::size_t from, auto&& above) {
@@ -122,11 +128,12 @@ void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, 
   std::fill(f + noneFrom, f + n, 0.0);
 }
 
-void TabulatedIntegrand::supplyOfEach(const double* y, double* L, std::size_t n) const {
+void TabulatedIntegrand::supplyOfEach(const double* y, double* L, double* q, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
-    const double q = params_.DelA_kT / y[i];
-    L[i] = supplyWithShortcuts(Af_kT - q, q, Af_kT);
+    const double qi = params_.DelA_kT / y[i];
+    L[i] = supplyWithShortcuts(Af_kT - qi, qi, Af_kT);
+    if (q) q[i] = qi;
   }
 }
 

@@ -35,7 +35,10 @@ class TabulatedIntegrand {
   // is 0, +0 may stand in its stead (any finite supply times +0 gives func's
   // +0). The integrands that share func's supply (the energy flux) start
   // from it, a block at a time.
-  void supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L) const;
+  // With q, it also writes q = DelA_kT / y there, the quotient the level
+  // a = Af_kT - q is formed from.
+  void supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L,
+                     double* q = nullptr) const;
 
   const TransmissionTable& transmissionTable() const { return transmission_; }
   const IntegrandParams& params() const { return params_; }
@@ -43,10 +46,10 @@ class TabulatedIntegrand {
  private:
   // The supply term at n abscissae y (increasing) with transmission D, into
   // L.
-  void supplyOfRisingLevels(const double* y, const double* D, double* L, std::size_t n) const;
+  void supplyOfRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const;
   // The same, abscissa by abscissa, for levels that are not finite or do not
   // rise with y.
-  void supplyOfEach(const double* y, double* L, std::size_t n) const;
+  void supplyOfEach(const double* y, double* L, double* q, std::size_t n) const;
 
   const TransmissionTable& transmission_;
   IntegrandParams params_;
