@@ -65,7 +65,7 @@ struct CurrentAndEnergyFluxOutcome {
   double q;                    // W/m**2; NaN on failure
   IntegrationFailure failure;  // none, or why the integration failed
   int stages;                  // Romberg stages computed (0 below 10 V/m)
-  std::int64_t evaluations;    // abscissae evaluated, each giving both integrands
+  std::int64_t evaluations;    // abscissae evaluated, each giving both integrands (the Fermi edge's included)
 };
 
 // The settings of q's integral, from those of the current's: the same rule,
@@ -93,17 +93,22 @@ CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double T
   const double DelA = schottkyLowering_eV(Ew);
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergVectorResult<2> S =
-      qrombVector<2>(makeIntegrand(params), murphyGoodAbscissae(), {settings, energyFluxSettings(settings)});
+  const double C = closedFormTerm(z, model.murphyGood);
+  // The current's settings are jMG's, and the energy flux takes the same
+  // rule and first accepted stage.
+  const PointIntegration integration = pointIntegration(settings, params, z, C, model.murphyGood);
+  const RombergVectorResult<2> S = qrombVector<2>(makeIntegrand(params), murphyGoodAbscissae(),
+                                                  {integration.settings, energyFluxSettings(integration.settings)});
+  const std::int64_t evaluations = S.evaluations + integration.edgeEvaluations;
   if (S.failure != IntegrationFailure::none) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {nan, nan, S.failure, S.stages, S.evaluations};
+    return {nan, nan, S.failure, S.stages, evaluations};
   }
   // jMG exactly as evaluateJmgWith forms it.
-  const double j = (closedFormTerm(z, model.murphyGood) + S.value[0] * params.DelA_kT) * ((A * Tw) * Tw);
+  const double j = (C + S.value[0] * params.DelA_kT) * ((A * Tw) * Tw);
   const double kT = Tw / kelvinPerElectronvolt_K_per_eV;
   const double q = (energySupplyAbove(z) + S.value[1] * params.DelA_kT) * (((A * Tw) * Tw) * kT);
-  return {j, q, IntegrationFailure::none, S.stages, S.evaluations};
+  return {j, q, IntegrationFailure::none, S.stages, evaluations};
 }
 
 // With func and energyFluxIntegrand at every abscissa.

@@ -151,7 +151,7 @@ TEST(EnergyBalanceTest, TheDoublesThePythonPackageGivesToo) {
   // holds emission_tf to the same literals, so that both give the same bits.
   EXPECT_EQ(energyFlux(2000, 1e9, 4.5), 116235.31712212418);
   EXPECT_EQ(energyFlux(300, 5e9, 4.5, withModel(Model::exact)), -742420713.4450717);
-  EXPECT_EQ(meanEnergy(1500, 1e9, 3.0), 1.8714885579326661);
+  EXPECT_EQ(meanEnergy(1500, 1e9, 3.0), 1.8714880391390523);
   EXPECT_EQ(inversionTemperature(5e9, 4.5), 1241.2674158702769);
   const std::vector<double> E = {-0.2, 0.0, 0.1};
   const std::vector<double> expected = {6226178488.6321354, 8791730255.9202843, 6686743462.2953129};

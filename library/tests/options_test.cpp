@@ -165,21 +165,31 @@ TEST(Arguments, ASizeMismatchNamesTheSpanAtFault) {
   }
 }
 
-TEST(ConvergenceOption, NoneIsTheOriginalRuleAndTheOthersConfirm) {
-  // 450 K, 7.943e9 V/m, 4.5 eV: the first pass (stage 5) is premature.
+TEST(ConvergenceOption, EachChoiceIsTheIntegratorsRule) {
+  // 450 K, 7.943e9 V/m, 4.5 eV: the first pass (stage 5) is premature, so
+  // the original rule and the confirmed ones part.
   const double Tw450 = 450, Ew = 7.943282347242822e9;
-  const emission::FlushToZeroScope flushing;
-  const double unconfirmed =
-      emission::evaluateJmg(Ew, Tw450, 4.5, emission::RombergSettings{.rule = emission::ConvergenceRule::none})
-          .jMG;
-  const double confirmed = emission::evaluateJmg(Ew, Tw450, 4.5).jMG;
-  ASSERT_NE(unconfirmed, confirmed);
-  emission::Options options;
-  options.convergence = emission::Convergence::none;
-  EXPECT_EQ(emission::jMG(Tw450, Ew, 4.5, options), unconfirmed);
-  EXPECT_EQ(emission::jMG(std::vector<double>{Tw450, 460}, std::vector<double>{Ew}, Af, 0, options)[0], unconfirmed);
-  options.convergence = emission::Convergence::confirmed;
-  EXPECT_EQ(emission::jMG(Tw450, Ew, 4.5, options), confirmed);
+  const struct {
+    emission::Convergence option;
+    emission::ConvergenceRule rule;
+  } cases[] = {{emission::Convergence::confirmed, emission::ConvergenceRule::confirmed},
+               {emission::Convergence::singleStage, emission::ConvergenceRule::singleStage},
+               {emission::Convergence::none, emission::ConvergenceRule::none}};
+  for (const auto& c : cases) {
+    double expected = 0;
+    {
+      const emission::FlushToZeroScope flushing;
+      expected = emission::evaluateJmg(Ew, Tw450, 4.5, emission::RombergSettings{.rule = c.rule}).jMG;
+    }
+    emission::Options options;
+    options.convergence = c.option;
+    EXPECT_EQ(emission::jMG(Tw450, Ew, 4.5, options), expected) << static_cast<int>(c.option);
+    EXPECT_EQ(emission::jMG(std::vector<double>{Tw450, 460}, std::vector<double>{Ew}, Af, 0, options)[0], expected)
+        << static_cast<int>(c.option);
+  }
+  emission::Options original;
+  original.convergence = emission::Convergence::none;
+  EXPECT_NE(emission::jMG(Tw450, Ew, 4.5, original), emission::jMG(Tw450, Ew, 4.5));
 }
 
 TEST(ModelOption, TheArrayCallGivesTheSingleCallsValues) {

@@ -22,7 +22,7 @@ def test_the_cxx_packages_doubles_to_the_last_bit():
     # C++ package to them.
     assert et.energy_flux(2000.0, 1e9, 4.5) == 116235.31712212418
     assert et.energy_flux(300.0, 5e9, 4.5, model="exact") == -742420713.4450717
-    assert et.mean_energy(1500.0, 1e9, 3.0) == 1.8714885579326661
+    assert et.mean_energy(1500.0, 1e9, 3.0) == 1.8714880391390523
     assert et.inversion_temperature(5e9, 4.5) == 1241.2674158702769
     dj = et.energy_distribution(1000.0, 5e9, 4.5, np.array([-0.2, 0.0, 0.1]))
     assert dj.tolist() == [6226178488.6321354, 8791730255.9202843, 6686743462.2953129]
