@@ -154,9 +154,10 @@ def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson
     Examples
     --------
     >>> import numpy as np
-    >>> E = np.linspace(-1.0, 0.3, 1301)
+    >>> E = np.linspace(-3.0, 0.5, 3501)
     >>> dj = energy_distribution(300.0, 5e9, 4.5, E)
-    >>> bool(abs(np.trapezoid(dj, E) / current_and_energy_flux(300.0, 5e9, 4.5)[0] - 1) < 1e-3)
+    >>> area = float(np.sum((dj[1:] + dj[:-1]) / 2 * np.diff(E)))   # the trapezoid rule
+    >>> bool(abs(area / current_and_energy_flux(300.0, 5e9, 4.5)[0] - 1) < 1e-3)
     True
     """
     options = _options(model, richardson_factor, errors, convergence)
