@@ -131,3 +131,13 @@ def test_energy_distribution_figure_shows_each_temperature_with_its_mean():
     labels = [t.get_text() for t in fig.axes[0].get_legend().get_texts()]
     assert labels[0].startswith("300 K: ⟨ε⟩ = -0.19")
     assert labels[1].startswith("1500 K")
+
+
+def test_the_docstring_examples_run():
+    import doctest
+
+    import emission_tf.energy
+    import emission_tf.energy_figures
+    for module in (emission_tf.energy, emission_tf.energy_figures):
+        result = doctest.testmod(module)
+        assert result.attempted > 0 and result.failed == 0, module.__name__
