@@ -29,8 +29,8 @@ TEST(CurrentAndEnergyFluxTest, TabulatedGivesTheStraightforwardBitsAndJmg) {
           const CurrentAndEnergyFluxOutcome straight = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
           const CurrentAndEnergyFluxOutcome tabulated = evaluateCurrentAndEnergyFluxTabulated(table, Tw, Af);
           const JmgOutcome jmg = evaluateJmg(Ew, Tw, Af, {}, {model, 1.0});
-          const auto where = testing::Message() << Tw << " K, " << Ew << " V/m, " << Af << " eV, model "
-                                                << static_cast<int>(model);
+          const auto where = testing::Message()
+                             << Tw << " K, " << Ew << " V/m, " << Af << " eV, model " << static_cast<int>(model);
           ASSERT_EQ(straight.failure, tabulated.failure) << where;
           EXPECT_EQ(straight.stages, tabulated.stages) << where;
           if (straight.failure != IntegrationFailure::none) continue;
