@@ -8,27 +8,6 @@ namespace emission {
 
 namespace {
 
-// pi**2/6 = zeta(2), the constant of the reflection of C.
-constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;
-
-// Coefficients B_2k / (2k+1)! of the Bernoulli series
-//   -Li2(-exp(-u)) = L + L**2/4 + L * sum_k B_2k / (2k+1)! * L**(2k),
-// k = 1 to 9 (mpmath: bernoulli(2*k)/factorial(2*k+1)). With L <= ln 2 the
-// first omitted term is below 1e-20; |B_2k| / (2k)! ~ 2 / (2 pi)**(2k).
-constexpr std::array<double, 9> bernoulliCoefficients = {
-    0.027777777777777778,   -0.00027777777777777778, 4.7241118669690098e-6,
-    -9.1857730746619636e-8, 1.8978869988970999e-9,   -4.0647616451442255e-11,
-    8.9216910204564526e-13, -1.9939295860721076e-14, 4.5189800296199182e-16,
-};
-
-// C(u) for u >= 0 from L = ln(1 + exp(-u)), 0 < L <= ln 2.
-double supplyAboveFromBernoulliSeries(double L) {
-  const double s = L * L;
-  double p = bernoulliCoefficients.back();
-  for (auto c = bernoulliCoefficients.rbegin() + 1; c != bernoulliCoefficients.rend(); ++c) p = p * s + *c;
-  return L + (0.25 * s + (p * s) * L);
-}
-
 // Taylor series of C3 about z = 0 (convergent for |z| < pi):
 //   C3(z) = eta(3) - eta(2) z + eta(1) z**2/2 - eta(0) z**3/6
 //           + sum over odd n of eta(-n) z**(n+3) / (n+3)!,
@@ -49,9 +28,11 @@ constexpr std::array<double, 14> integratedSupplyTaylorCoefficients = {
 // 1e-19 there); above it the series in exp(-z), whose terms fall by at
 // least e per term.
 constexpr double integratedSupplyTaylorLimit = 1.0;
-// Terms of the series in x = exp(-z) <= exp(-1): x**k / k**3 < 1e-18 of
-// C3(1) = 0.35 from k = 35 on.
+// Terms of the series in x = exp(-z) <= exp(-1) at most: x**k / k**3 < 1e-18
+// of C3(1) = 0.35 from k = 35 on. Fewer are summed where they fall faster.
 constexpr int integratedSupplySeriesTerms = 36;
+// A term below this share of the first no longer counts in double.
+constexpr double negligibleTermShare = 1e-18;
 
 double integratedSupplyAboveNonNegative(double z) {
   if (z <= integratedSupplyTaylorLimit) {
@@ -64,29 +45,24 @@ double integratedSupplyAboveNonNegative(double z) {
     // The odd-n part starts at z**4.
     return eta3 - z * (eta2 - z * (0.5 * eta1 - z * (eta0OverSix - z * p)));
   }
-  // Sum from the smallest term up, alternating signs: (-1)**(k+1) x**k / k**3.
+  // The alternating series (-1)**(k+1) x**k / k**3 up to its last term that
+  // counts, summed from the smallest term up.
   const double x = std::exp(-z);
-  std::array<double, integratedSupplySeriesTerms> powers{};
+  std::array<double, integratedSupplySeriesTerms> terms{};
+  int count = 0;
   double xk = 1;
-  for (int k = 1; k <= integratedSupplySeriesTerms; ++k) {
+  while (count < integratedSupplySeriesTerms) {
     xk *= x;
-    powers[k - 1] = xk;
+    const double k = count + 1;
+    terms[count++] = xk / ((k * k) * k);
+    if (xk <= negligibleTermShare * x) break;
   }
   double sum = 0;
-  for (int k = integratedSupplySeriesTerms; k >= 1; --k) {
-    const double term = powers[k - 1] / (static_cast<double>(k) * k * k);
-    sum += (k % 2 == 1) ? term : -term;
-  }
+  for (int k = count; k >= 1; --k) sum += (k % 2 == 1) ? terms[k - 1] : -terms[k - 1];
   return sum;
 }
 
 }  // namespace
-
-double supplyAboveGivenSupply(double u, double L) {
-  if (u >= 0) return supplyAboveFromBernoulliSeries(L);
-  // L(u) = -u + L(-u) for u < 0.
-  return ((0.5 * u) * u + zeta2) - supplyAboveFromBernoulliSeries(L + u);
-}
 
 double supplyAbove(double z) {
   const double t = std::abs(z);
@@ -104,12 +80,13 @@ double integratedSupplyAbove(double z) {
 double energySupplyAbove(double z) {
   // z C(z) would be infinity times 0 at the infinities.
   if (std::isinf(z)) return z > 0 ? 0.0 : z;
-  if (!(z < 0)) return z * supplyAbove(z) + 2 * integratedSupplyAbove(z);
+  const double t = std::abs(z);
+  const double C = supplyAboveFromBernoulliSeries(std::log1p(std::exp(-t)));
+  const double C3 = integratedSupplyAboveNonNegative(t);
+  if (!(z < 0)) return z * C + 2 * C3;
   // With the reflections, z C(z) + 2 C3(z) = t C(t) + 2 C3(t) + (pi**2/6) t
   // - t**3/6 for z = -t: the cubic terms cancel in part, here beforehand.
-  const double t = -z;
-  const double C = supplyAboveFromBernoulliSeries(std::log1p(std::exp(-t)));
-  return (t * C + 2 * integratedSupplyAboveNonNegative(t)) + t * (zeta2 - (t * t) / 6);
+  return (t * C + 2 * C3) + t * (zeta2 - (t * t) / 6);
 }
 
 }  // namespace emission

@@ -20,6 +20,9 @@
 // beyond values that are themselves subnormal.
 #pragma once
 
+#include <array>
+#include <numbers>
+
 namespace emission {
 
 // C(z) = -Li2(-exp(-z)) for every real z: the supply integrated over all
@@ -27,13 +30,45 @@ namespace emission {
 // large z, z**2/2 + pi**2/6 for large -z. NaN for NaN.
 double supplyAbove(double z);
 
+// pi**2/6 = zeta(2), the constant of the reflection of C.
+inline constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;
+
+// Coefficients B_2k / (2k+1)! of the Bernoulli series
+//   -Li2(-exp(-u)) = L + L**2/4 + L * sum_k B_2k / (2k+1)! * L**(2k),
+// k = 1 to 8 (mpmath: bernoulli(2*k)/factorial(2*k+1)), in L = ln(1 +
+// exp(-u)) <= ln 2 for u >= 0: nine terms beside L. The first omitted term
+// is below 4e-19 (|B_2k| / (2k)! ~ 2 / (2 pi)**(2k)).
+inline constexpr std::array<double, 8> dilogarithmBernoulliCoefficients = {
+    0.027777777777777778,  -0.00027777777777777778, 4.7241118669690098e-6,  -9.1857730746619636e-8,
+    1.8978869988970999e-9, -4.0647616451442255e-11, 8.9216910204564526e-13, -1.9939295860721076e-14,
+};
+
+// C(u) for u >= 0 from L = ln(1 + exp(-u)) in [0, ln 2]: the Bernoulli
+// series of -Li2 in -ln(1 - x) = -L, x = -exp(-u) ('t Hooft & Veltman,
+// Nucl. Phys. B 153 (1979) 365). The polynomial in s = L**2 is taken by
+// Estrin's scheme, whose short chains of dependent operations suit the
+// vector loops of the integrands.
+inline double supplyAboveFromBernoulliSeries(double L) {
+  const auto& c = dilogarithmBernoulliCoefficients;
+  const double s = L * L;
+  const double s2 = s * s;
+  const double s4 = s2 * s2;
+  const double low = (c[0] + c[1] * s) + s2 * (c[2] + c[3] * s);
+  const double high = (c[4] + c[5] * s) + s2 * (c[6] + c[7] * s);
+  const double p = low + s4 * high;
+  return L + (0.25 * s + (p * s) * L);
+}
+
 // C(u) from the supply L = ln(1 + exp(-u)) already at hand, for any real u:
-// for u >= 0 L lies in (0, ln 2] and C is the Bernoulli series of -Li2 in
-// -ln(1 - x) = -L ('t Hooft & Veltman, Nucl. Phys. B 153 (1979) 365), a
-// polynomial of L; for u < 0
-// the reflection, with ln(1 + exp(u)) = L + u. The cheap form for an
-// integrand that has formed L anyway: no exponential, no logarithm.
-double supplyAboveGivenSupply(double u, double L);
+// for u >= 0 the Bernoulli series in L, for u < 0 the reflection, with
+// ln(1 + exp(u)) = L + u. The cheap form for an integrand that has formed L
+// anyway: no exponential, no logarithm, and no branch, so that loops over
+// it vectorise.
+inline double supplyAboveGivenSupply(double u, double L) {
+  const bool above = u >= 0;
+  const double C = supplyAboveFromBernoulliSeries(above ? L : L + u);
+  return above ? C : ((0.5 * u) * u + zeta2) - C;
+}
 
 // C3(z) = -Li3(-exp(-z)) for every real z: C integrated over all levels
 // above z. 3 zeta(3) / 4 at z = 0.

@@ -18,4 +18,9 @@ JmgOutcome FieldEvaluator::jmgAt(double Tw, double Af) const {
                 : evaluateJmg(Ew_, Tw, Af, integration_, model_);
 }
 
+CurrentAndEnergyFluxOutcome FieldEvaluator::currentAndEnergyFluxAt(double Tw, double Af) const {
+  return table_ ? evaluateCurrentAndEnergyFluxTabulated(*table_, Tw, Af, integration_, model_.richardsonFactor)
+                : evaluateCurrentAndEnergyFlux(Ew_, Tw, Af, integration_, model_);
+}
+
 }  // namespace emission

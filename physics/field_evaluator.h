@@ -9,6 +9,7 @@
 
 #include "integration/romberg.h"
 #include "physics/emission_model.h"
+#include "physics/energy_flux.h"
 #include "physics/murphy_good.h"
 #include "physics/transmission_table.h"
 
@@ -42,6 +43,9 @@ class FieldEvaluator {
   // integration's failure as a value: the same outcome whether the field is
   // tabulated or not.
   JmgOutcome jmgAt(double Tw, double Af) const;
+
+  // jMG and the energy flux in one pass, the same way: j is jmgAt's value.
+  CurrentAndEnergyFluxOutcome currentAndEnergyFluxAt(double Tw, double Af) const;
 
  private:
   double Ew_;

@@ -59,6 +59,25 @@ struct FermiEdgeStage {
 FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
                               MurphyGoodModel model = MurphyGoodModel::approximate);
 
+// The settings of one point's integration: the default rule accepts no
+// stage that leaves the Fermi edge unresolved (fermiEdgeStage), whose one
+// integrand value edgeEvaluations counts. Every integral over the point's
+// levels (the current's, the energy flux's) takes them.
+struct PointIntegration {
+  RombergSettings settings;
+  std::int64_t edgeEvaluations;
+};
+inline PointIntegration pointIntegration(const RombergSettings& settings, const IntegrandParams& params, double z,
+                                         double C, MurphyGoodModel model) {
+  PointIntegration integration{settings, 0};
+  if (settings.rule == ConvergenceRule::confirmed) {
+    const FermiEdgeStage edge = fermiEdgeStage(params, z, C, model);
+    integration.settings.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
+    integration.edgeEvaluations = edge.evaluations;
+  }
+  return integration;
+}
+
 // The Richardson-Schottky current density that stands for jMG below 10 V/m,
 // with the Richardson constant A (A/(m**2 K**2)).
 double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
@@ -83,16 +102,9 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
   const double C = closedFormTerm(z, model.murphyGood);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  // The default rule accepts no stage that leaves the Fermi edge unresolved.
-  RombergSettings integration = settings;
-  std::int64_t edgeEvaluations = 0;
-  if (settings.rule == ConvergenceRule::confirmed) {
-    const FermiEdgeStage edge = fermiEdgeStage(params, z, C, model.murphyGood);
-    integration.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
-    edgeEvaluations = edge.evaluations;
-  }
-  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), integration);
-  const std::int64_t evaluations = S.evaluations + edgeEvaluations;
+  const PointIntegration integration = pointIntegration(settings, params, z, C, model.murphyGood);
+  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), integration.settings);
+  const std::int64_t evaluations = S.evaluations + integration.edgeEvaluations;
   if (S.failure != IntegrationFailure::none) {
     return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, evaluations, 0};
   }

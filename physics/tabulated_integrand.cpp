@@ -28,10 +28,11 @@ void divideAll(double* q, double DelA_kT, const double* y, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) q[i] = DelA_kT / y[i];
 }
 
-// Deep below the Fermi level L = 0 - a, a = Af_kT - q; L replaces q.
+// Deep below the Fermi level L = 0 - a, a = Af_kT - q, from q into L (the
+// same array or another).
 EMISSION_VECTOR_CLONES
-void deepSupplyOfAll(double* qToL, double Af_kT, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) qToL[i] = 0 - (Af_kT - qToL[i]);
+void deepSupplyOfAll(double* L, const double* q, double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) L[i] = 0 - (Af_kT - q[i]);
 }
 
 // The series of e = exp(-a), replacing e.
@@ -64,26 +65,37 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
     for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_, transmission_.model());
     return;
   }
-  // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
-  // order.
+  // f holds the supply term L first, then the value (L * D) / y2.
   const std::span<const double> y2 = abscissaQuantities(stage.number, transmission_.model()).y2;
   const std::span<const double> D = transmission_.stage(stage.number);
   for (std::size_t first = 0; first < y.size(); first += blockSize) {
     const std::size_t n = std::min(blockSize, y.size() - first);
-    if (risingFiniteLevels_) {
-      formBlock(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
-    } else {
-      formEach(y.data() + first, y2.data() + first, D.data() + first, f.data() + first, n);
-    }
+    supplyOfBlock(stage, first, n, f.data() + first);
+    integrandOfAll(f.data() + first, D.data() + first, y2.data() + first, n);
   }
 }
 
-void TabulatedIntegrand::formBlock(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
+void TabulatedIntegrand::supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L,
+                                       double* q) const {
+  // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
+  // order.
+  const double* y = stage.abscissae.data() + first;
+  if (risingFiniteLevels_) {
+    supplyOfRisingLevels(y, transmission_.stage(stage.number).data() + first, L, q, count);
+  } else {
+    supplyOfEach(y, L, q, count);
+  }
+}
+
+void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* f, double* q,
+                                              std::size_t n) const {
   const double Af_kT = params_.Af_kT;
-  // f holds q = DelA_kT / y first, then the supply term L, then the value.
-  divideAll(f, params_.DelA_kT, y, n);
+  // q = DelA_kT / y, in q when it is asked for, else in f, where the
+  // supply term L then replaces it.
+  double* const quotients = q ? q : f;
+  divideAll(quotients, params_.DelA_kT, y, n);
   // The ranges of the branches: the level a = Af_kT - q rises with i.
-  const auto level = [f, Af_kT](std::size_t i) { return Af_kT - f[i]; };
+  const auto level = [quotients, Af_kT](std::size_t i) { return Af_kT - quotients[i]; };
   const auto firstWhere = [n](std::size_t from, auto&& above) {
     std::size_t lo = from;
     std::size_t hi = n;
@@ -101,26 +113,25 @@ void TabulatedIntegrand::formBlock(const double* y, const double* y2, const doub
   const std::size_t seriesFrom = firstWhere(directFrom, [&](std::size_t i) { return level(i) > seriesOnlyLevel; });
   const std::size_t noneFrom = firstWhere(seriesFrom, [&](std::size_t i) { return level(i) > seriesUnderflowLevel; });
 
-  deepSupplyOfAll(f, Af_kT, directFrom);
+  deepSupplyOfAll(f, quotients, Af_kT, directFrom);
   // No transmission: with finite levels L is finite and >= +0 on every
   // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for L, and its
   // exponentials and logarithms are spared.
   for (std::size_t i = directFrom; i < seriesFrom; ++i) {
-    f[i] = D[i] == 0 ? 0.0 : supplyTerm(f[i], Af_kT);
+    f[i] = D[i] == 0 ? 0.0 : supplyTerm(quotients[i], Af_kT);
   }
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
-  for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(f[i] - Af_kT);
+  for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(quotients[i] - Af_kT);
   supplySeriesOfAll(f + seriesFrom, noneFrom - seriesFrom);
   std::fill(f + noneFrom, f + n, 0.0);
-
-  integrandOfAll(f, D, y2, n);
 }
 
-void TabulatedIntegrand::formEach(const double* y, const double* y2, const double* D, double* f, std::size_t n) const {
+void TabulatedIntegrand::supplyOfEach(const double* y, double* L, double* q, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
-    const double q = params_.DelA_kT / y[i];
-    f[i] = (supplyWithShortcuts(Af_kT - q, q, Af_kT) * D[i]) / y2[i];
+    const double qi = params_.DelA_kT / y[i];
+    L[i] = supplyWithShortcuts(Af_kT - qi, qi, Af_kT);
+    if (q) q[i] = qi;
   }
 }
 

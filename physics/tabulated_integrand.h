@@ -26,17 +26,30 @@ class TabulatedIntegrand {
   // Writes func's values at the stage's abscissae into f.
   void operator()(const TrapezoidStage& stage, std::span<double> f) const;
 
- private:
   // Abscissae are taken a block at a time, so that the passes over a block
   // stay in the cache.
   static constexpr std::size_t blockSize = 1024;
 
-  // The values at n abscissae y (increasing) with y2 = y*y and transmission
-  // D, into f.
-  void formBlock(const double* y, const double* y2, const double* D, double* f, std::size_t n) const;
+  // The supply term ln(1 + exp(-a)) at the `count` abscissae of stage n >= 2
+  // from index `first` on, as func forms it, into L; where the transmission
+  // is 0, +0 may stand in its stead (any finite supply times +0 gives func's
+  // +0). The integrands that share func's supply (the energy flux) start
+  // from it, a block at a time.
+  // With q, it also writes q = DelA_kT / y there, the quotient the level
+  // a = Af_kT - q is formed from.
+  void supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L,
+                     double* q = nullptr) const;
+
+  const TransmissionTable& transmissionTable() const { return transmission_; }
+  const IntegrandParams& params() const { return params_; }
+
+ private:
+  // The supply term at n abscissae y (increasing) with transmission D, into
+  // L.
+  void supplyOfRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const;
   // The same, abscissa by abscissa, for levels that are not finite or do not
   // rise with y.
-  void formEach(const double* y, const double* y2, const double* D, double* f, std::size_t n) const;
+  void supplyOfEach(const double* y, double* L, double* q, std::size_t n) const;
 
   const TransmissionTable& transmission_;
   IntegrandParams params_;

@@ -146,3 +146,36 @@ BENCHMARK(BM_LargeSweep_arrayCall)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_LargeSweep_models)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
+
+namespace {
+
+// The energy flux's price: the array call of currentAndEnergyFlux (j and q
+// from one pass) against the jMG array call alone, over the large sweep,
+// the two taking turns within every iteration so that both see the same
+// load. ratio = fastest currentAndEnergyFlux / fastest jMG.
+void BM_LargeSweep_currentAndEnergyFluxOverJmg(benchmark::State& state) {
+  const SweepPoints& sweep = largeSweepPoints();
+  const std::vector<double> Af = {workFunction_eV};
+  const auto threads = static_cast<unsigned>(state.range(0));
+  const std::vector<double> fastest = emission::bench::fastestIterations(state, 2, [&](std::size_t variant) {
+    if (variant == 0) {
+      const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
+      benchmark::DoNotOptimize(j.data());
+    } else {
+      const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(sweep.Tw, sweep.Ew, Af, threads);
+      benchmark::DoNotOptimize(both.q_W_per_m2.data());
+    }
+  });
+  state.counters["jMG_s"] = fastest[0];
+  state.counters["currentAndEnergyFlux_s"] = fastest[1];
+  state.counters["ratio"] = fastest[1] / fastest[0];
+  state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_LargeSweep_currentAndEnergyFluxOverJmg)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+}  // namespace

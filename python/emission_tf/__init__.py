@@ -26,6 +26,16 @@ field, a work function not above 0 eV, NaN or infinity) raises ValueError
 naming the argument and the first offending index; an integration of jMG
 that does not converge raises IntegrationError, a RuntimeError.
 
+The wall's energy balance (sign: q > 0, the emitted electrons carry energy
+away and the wall cools; q < 0, the wall is heated; energies in eV from the
+Fermi level, where the replacement electrons enter):
+
+    energy_flux(Tw, Ew, Af)              energy flux q (W/m**2)
+    mean_energy(Tw, Ew, Af)              mean emitted energy q/j (eV)
+    current_and_energy_flux(Tw, Ew, Af)  (jMG, q) from one integration
+    energy_distribution(Tw, Ew, Af, E)   dj/dE (A m**-2 eV**-1) at energies E
+    inversion_temperature(Ew, Af)        T* (K), where q changes sign
+
 Result tables of the program: read_table(path) gives a ResultTable of NumPy
 arrays (emission_tf.table). Figures: python3 -m emission_tf.plot
 emission_TF.dat --out plots/ (emission_tf.plot).
@@ -42,6 +52,12 @@ _HOMES = {
     "jFN": "currents",
     "jH": "currents",
     "IntegrationError": "currents",
+    "energy_flux": "energy",
+    "mean_energy": "energy",
+    "current_and_energy_flux": "energy",
+    "energy_distribution": "energy",
+    "inversion_temperature": "energy",
+    "NoInversionTemperature": "energy",
     "read_table": "table",
     "ResultTable": "table",
     "TableFormatError": "table",

@@ -58,6 +58,10 @@ def _evaluate(name: str, at_points, at_point, Tw, Ew, Af, threads: int | None, o
         values = at_points(*flat, 0 if threads is None else int(threads), **options)
     except (_core.ArgumentError, IntegrationError) as error:
         raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
+    # A quantity with several outputs (current_and_energy_flux) gives a
+    # tuple of flat arrays, one per output.
+    if isinstance(values, tuple):
+        return tuple(float(v[0]) if shape == () else v.reshape(shape) for v in values)
     if shape == ():
         return float(values[0])
     return values.reshape(shape)

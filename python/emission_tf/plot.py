@@ -4,7 +4,15 @@
 
 writes jMG_vs_field.png, jMG_vs_temperature.png and, for a table with
 comparison columns, ratios_vs_field.png (see emission_tf.figures), and
-prints their paths, one per line. Exit status 0; 2 when the file cannot be
+prints their paths, one per line.
+
+    python3 -m emission_tf.plot --energy [--Af 4.5] --out plots/
+
+computes and writes the energy-balance figures instead (no table needed):
+mean_energy_vs_temperature.png (the mean emitted energy against the wall
+temperature at several fields, heating below zero, cooling above, with the
+inversion temperatures) and energy_distribution.png (see
+emission_tf.energy_figures). Exit status 0; 2 when the file cannot be
 read or is not a result table; 1 when NumPy or matplotlib is missing (the
 message names the Debian package to install).
 """
@@ -47,12 +55,19 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--ratio-decades", type=float, default=DEFAULT_RATIO_DECADES,
                         help="show the ratios within this many decades of 1 "
                              f"(default {DEFAULT_RATIO_DECADES:g}; 0 shows all)")
+    parser.add_argument("--energy", action="store_true",
+                        help="draw the energy-balance figures (mean energy, energy distribution) "
+                             "instead of a table's")
+    parser.add_argument("--Af", type=float, default=4.5,
+                        help="work function (eV) of the energy-balance figures (default 4.5)")
     args = parser.parse_args(argv)
     missing = missing_packages()
     if missing:
         error(f"the figures need {' and '.join(missing)}; install with: "
               f"apt-get install {' '.join(missing)}")
         return 1
+    if args.energy:
+        return plot_energy(args.out, args.Af)
     from .figures import plot_table
     from .table import TableFormatError, read_table
     try:
@@ -64,6 +79,21 @@ def main(argv: list[str] | None = None) -> int:
         error(f"{args.table}: not an emission_TF result table ({failure})")
         return 2
     for path in plot_table(table, args.out, args.ratio_decades):
+        print(path)
+    return 0
+
+
+def plot_energy(out_dir: str, Af: float) -> int:
+    """Writes the energy-balance figures into out_dir; prints their paths."""
+    from pathlib import Path
+
+    from .energy_figures import energy_distribution_figure, mean_energy_figure
+    out = Path(out_dir)
+    out.mkdir(parents=True, exist_ok=True)
+    for name, figure in (("mean_energy_vs_temperature.png", mean_energy_figure(Af)),
+                         ("energy_distribution.png", energy_distribution_figure(Af=Af))):
+        path = out / name
+        figure.savefig(path, dpi=120, bbox_inches="tight")
         print(path)
     return 0
 

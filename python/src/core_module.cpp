@@ -102,6 +102,51 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
         py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
 }
 
+// (j, q) at every point of the flat arrays, as two arrays.
+py::tuple currentAndEnergyFluxAtPoints(const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads,
+                                       const emission::Options& options) {
+  emission::CurrentAndEnergyFluxes values;
+  {
+    const py::gil_scoped_release released;
+    values = emission::currentAndEnergyFlux(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, options);
+  }
+  return py::make_tuple(
+      py::array_t<double>(static_cast<py::ssize_t>(values.j_A_per_m2.size()), values.j_A_per_m2.data()),
+      py::array_t<double>(static_cast<py::ssize_t>(values.q_W_per_m2.size()), values.q_W_per_m2.data()));
+}
+
+// The inversion temperature at every (Ew[i], Af[i]) (arrays of equal size or
+// of one value); an error names the point's flat index.
+py::array_t<double> inversionTemperatures(const FlatArray& Ew, const FlatArray& Af, const emission::Options& options) {
+  const std::size_t points = static_cast<std::size_t>(std::max(Ew.size(), Af.size()));
+  std::vector<double> values(Ew.size() == 0 || Af.size() == 0 ? 0 : points);
+  {
+    const py::gil_scoped_release released;
+    const auto at = [](const FlatArray& a, std::size_t i) { return a.size() == 1 ? a.data()[0] : a.data()[i]; };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      try {
+        values[i] = emission::inversionTemperature(at(Ew, i), at(Af, i), options);
+      } catch (const emission::InvalidArgument& e) {
+        throw emission::InvalidArgument(e.function(), e.argument(), i, true, e.value(), e.reason());
+      } catch (const emission::IntegrationError& e) {
+        throw emission::IntegrationError(e.function(), i, true, e.Tw_K(), e.Ew_V_per_m(), e.Af_eV(), e.failure());
+      }
+    }
+  }
+  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// The energy distribution of one point at the energies E.
+py::array_t<double> energyDistributionAt(double Tw, double Ew, double Af, const FlatArray& E,
+                                         const emission::Options& options) {
+  std::vector<double> values;
+  {
+    const py::gil_scoped_release released;
+    values = emission::energyDistribution(Tw, Ew, Af, valuesOf(E), options);
+  }
+  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -111,6 +156,7 @@ PYBIND11_MODULE(_core, m) {
   static py::exception<emission::InvalidArgument> argumentError(m, "ArgumentError", PyExc_ValueError);
   // IntegrationError args, as raised here: (flat index, Tw, Ew, Af, failure).
   static py::exception<emission::IntegrationError> integrationError(m, "IntegrationError", PyExc_RuntimeError);
+  static py::exception<emission::NoInversionTemperature> noInversion(m, "NoInversionTemperature", PyExc_ValueError);
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
@@ -121,6 +167,9 @@ PYBIND11_MODULE(_core, m) {
       const py::tuple args =
           py::make_tuple(error.index(), error.Tw_K(), error.Ew_V_per_m(), error.Af_eV(), error.failure());
       PyErr_SetObject(integrationError.ptr(), args.ptr());
+    } catch (const emission::NoInversionTemperature& error) {
+      const py::tuple args = py::make_tuple(error.Ew_V_per_m(), error.Af_eV());
+      PyErr_SetObject(noInversion.ptr(), args.ptr());
     }
   });
   defineCurrentDensity<emission::jMG, emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
@@ -130,4 +179,47 @@ PYBIND11_MODULE(_core, m) {
   defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN",
                                                      "Fowler-Nordheim current density (A/m**2) at every point.");
   defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  defineCurrentDensity<emission::energyFlux, emission::energyFlux>(
+      m, "energy_flux", "Energy flux of the emitted electrons (W/m**2; > 0: the wall cools) at every point.");
+  defineCurrentDensity<emission::meanEnergy, emission::meanEnergy>(
+      m, "mean_energy", "Mean energy of the emitted electrons (eV above the Fermi level) at every point.");
+  m.def(
+      "current_and_energy_flux",
+      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
+         double richardsonFactor, const std::string& errors, const std::string& convergence) {
+        return currentAndEnergyFluxAtPoints(Tw, Ew, Af, threads,
+                                            optionsOf(model, richardsonFactor, errors, convergence));
+      },
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS,
+      "(jMG in A/m**2, energy flux in W/m**2) at every point, from one integration each.");
+  m.def(
+      "current_and_energy_flux_at",
+      [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor, const std::string& errors,
+         const std::string& convergence) {
+        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
+        emission::CurrentAndEnergyFlux value{};
+        {
+          const py::gil_scoped_release released;
+          value = emission::currentAndEnergyFlux(Tw, Ew, Af, options);
+        }
+        return py::make_tuple(value.j_A_per_m2, value.q_W_per_m2);
+      },
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS,
+      "(jMG in A/m**2, energy flux in W/m**2) at one point.");
+  m.def(
+      "energy_distribution",
+      [](double Tw, double Ew, double Af, const FlatArray& E, const std::string& model, double richardsonFactor,
+         const std::string& errors, const std::string& convergence) {
+        return energyDistributionAt(Tw, Ew, Af, E, optionsOf(model, richardsonFactor, errors, convergence));
+      },
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("E"), py::kw_only(), EMISSION_OPTION_ARGS,
+      "Total-energy distribution dj/dE (A m**-2 eV**-1) of one point at the energies E (eV from the Fermi level).");
+  m.def(
+      "inversion_temperature",
+      [](const FlatArray& Ew, const FlatArray& Af, const std::string& model, double richardsonFactor,
+         const std::string& errors, const std::string& convergence) {
+        return inversionTemperatures(Ew, Af, optionsOf(model, richardsonFactor, errors, convergence));
+      },
+      py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS,
+      "Inversion temperature (K) of the energy flux at every (Ew, Af).");
 }

@@ -266,4 +266,102 @@ std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew
 std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
                        unsigned threads = 0, const Options& options = {});
 
+// ---------------------------------------------------------------------------
+// The wall's energy balance: the energy that the emitted electrons carry
+// away (the Nottingham effect), their mean energy, their energy
+// distribution, and the temperature at which emission turns from heating
+// the wall to cooling it. README, "Physics", gives the formulas and their
+// sources; README, "Energy flux: accuracy and cost", the measured accuracy
+// and cost.
+//
+// Sign convention for every energy below: energies count in eV from the
+// wall's Fermi level, where the electrons that replace the emitted ones
+// enter from the circuit. An energy flux q > 0 means the emitted electrons
+// carry energy away and the wall COOLS; q < 0 means the emission HEATS the
+// wall.
+// ---------------------------------------------------------------------------
+
+// The emission's energy flux q (W/m**2) at the point (sign above): A Tw**2
+// kT times the transmission-weighted total energy of the emitted electrons,
+// summed over all normal energies; integrated with jMG in one Romberg pass
+// over the same abscissae, q converged against the integral of the
+// magnitude of its integrand (its integrand, and at the inversion
+// temperature q itself, change sign). Below 10 V/m, q = jRS (Af - DelA +
+// 2 kT). Both models and the Richardson factor apply as to jMG.
+// Valid where jMG is; where jMG is 0 (below the smallest double), q is 0.
+// Accuracy: |q - q_ref| <= 1e-5 (|q_ref| + kT j_ref) against an independent
+// long-double reference on 50-3000 K, 1e7-1e10 V/m, 2.5-5.5 eV.
+// Errors: InvalidArgument; IntegrationError when the integration does not
+// converge (where jMG's would not).
+double energyFlux(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+// The mean energy of the emitted electrons, q / j (eV above the Fermi level;
+// negative below it: the wall is then heated). NaN where j is 0.
+// Errors: as energyFlux.
+double meanEnergy(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+// jMG (A/m**2) and the energy flux q (W/m**2) of one pass. j is jMG's value
+// bit for bit.
+struct CurrentAndEnergyFlux {
+  double j_A_per_m2;
+  double q_W_per_m2;
+};
+// Errors: as energyFlux.
+CurrentAndEnergyFlux currentAndEnergyFlux(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+// The array forms, point by point as jMG's array call (sharing each field's
+// transmission table, spreading the points over threads, the same errors
+// and error mode), each value bit for bit the single call's.
+struct CurrentAndEnergyFluxes {
+  std::vector<double> j_A_per_m2;
+  std::vector<double> q_W_per_m2;
+};
+std::vector<double> energyFlux(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                               std::span<const double> Af_eV, unsigned threads = 0, const Options& options = {});
+std::vector<double> meanEnergy(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                               std::span<const double> Af_eV, unsigned threads = 0, const Options& options = {});
+CurrentAndEnergyFluxes currentAndEnergyFlux(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                                            std::span<const double> Af_eV, unsigned threads = 0,
+                                            const Options& options = {});
+
+// The total-energy distribution of the emitted electrons, dj/dE in
+// A m**-2 eV**-1, at the point for each total energy in energies_eV (eV
+// from the Fermi level): (A Tw**2 / kT) f(E) Phi(E), with the Fermi-Dirac
+// occupation f and Phi the barrier transmission summed over the normal
+// energies up to E (Young 1959); below 10 V/m Boltzmann's electrons over
+// the lowered barrier. It integrates to jMG and its mean is meanEnergy.
+// One Romberg integration per energy below the level where the barrier is
+// crossed freely. A NaN energy gives NaN; +-infinity give 0.
+// Errors: InvalidArgument for the point; IntegrationError when an
+// integration fails (ErrorMode::nan: NaN at that energy).
+std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV,
+                                       std::span<const double> energies_eV, const Options& options = {});
+
+// The inversion temperature T* (K) at field Ew_V_per_m and work function
+// Af_eV: the wall temperature at which the energy flux changes sign, from
+// heating below to cooling above (Charbonnier et al. 1964). Found by
+// stepping down from 5000 K, halving the temperature, to the first negative
+// meanEnergy, then narrowing the bracket (Illinois regula falsi with
+// bisection) to 1e-6 of T*; some 15 to 45 evaluations of the energy flux.
+// Where the mean energy does not change sign between 1 and 5000 K (or the
+// current vanishes before it does) there is no T*: NoInversionTemperature
+// (ErrorMode::nan: NaN). Errors: InvalidArgument for the field or work
+// function; IntegrationError when an integration of the search fails
+// (ErrorMode::nan: NaN).
+double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+// No inversion temperature between 1 and 5000 K at the point. what() names
+// the field and work function.
+class NoInversionTemperature : public std::domain_error {
+ public:
+  NoInversionTemperature(double Ew_V_per_m, double Af_eV);
+
+  double Ew_V_per_m() const noexcept { return Ew_V_per_m_; }
+  double Af_eV() const noexcept { return Af_eV_; }
+
+ private:
+  double Ew_V_per_m_;
+  double Af_eV_;
+};
+
 }  // namespace emission

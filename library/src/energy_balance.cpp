@@ -1,0 +1,145 @@
+// The public energy-balance functions: the energy flux, the mean energy and
+// both with the current, through the quantity machinery (one kernel each);
+// the energy distribution and the inversion temperature, which take other
+// arguments than a point, checked and run in the same way.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "emission/emission.h"
+#include "ground/fp_mode.h"
+#include "library/src/arguments.h"
+#include "library/src/options.h"
+#include "library/src/quantity_calls.h"
+#include "physics/energy_distribution.h"
+#include "physics/energy_flux.h"
+#include "physics/field_evaluator.h"
+#include "physics/inversion_temperature.h"
+
+namespace emission {
+
+namespace library {
+namespace {
+
+PointValues<2> currentAndEnergyFluxKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
+  return {{o.j, o.q}, o.failure};
+}
+
+PointValues<1> energyFluxKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
+  return {{o.q}, o.failure};
+}
+
+PointValues<1> meanEnergyKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
+  return {{o.q / o.j}, o.failure};
+}
+
+std::string decimal(double value) {
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, written.ptr);
+}
+
+}  // namespace
+}  // namespace library
+
+using library::only;
+using library::valuesAtPoint;
+using library::valuesAtPoints;
+using Values = std::span<const double>;
+
+double energyFlux(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("energyFlux", library::energyFluxKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+double meanEnergy(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("meanEnergy", library::meanEnergyKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+CurrentAndEnergyFlux currentAndEnergyFlux(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  const auto v =
+      valuesAtPoint<2>("currentAndEnergyFlux", library::currentAndEnergyFluxKernel, Tw_K, Ew_V_per_m, Af_eV, options);
+  return {v[0], v[1]};
+}
+
+std::vector<double> energyFlux(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("energyFlux", library::energyFluxKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+std::vector<double> meanEnergy(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("meanEnergy", library::meanEnergyKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+CurrentAndEnergyFluxes currentAndEnergyFlux(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads,
+                                            const Options& options) {
+  auto v = valuesAtPoints<2>("currentAndEnergyFlux", library::currentAndEnergyFluxKernel, Tw_K, Ew_V_per_m, Af_eV,
+                             threads, options);
+  return {std::move(v[0]), std::move(v[1])};
+}
+
+std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV, Values energies_eV,
+                                       const Options& options) {
+  constexpr const char* function = "energyDistribution";
+  library::checkOptions(function, options);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const bool nanOnError = options.errors == ErrorMode::nan;
+  if (nanOnError && library::firstFaultyArgument(Tw_K, Ew_V_per_m, Af_eV) >= 0) {
+    return std::vector<double>(energies_eV.size(), nan);
+  }
+  library::checkPoint(function, Tw_K, Ew_V_per_m, Af_eV);
+  std::vector<double> result(energies_eV.size());
+  const FlushToZeroScope flushing;
+  const EnergyDistribution distribution(Ew_V_per_m, Tw_K, Af_eV, library::integrationSettings(options),
+                                        library::emissionModel(options));
+  for (std::size_t i = 0; i < energies_eV.size(); ++i) {
+    const DistributionValue d = distribution.at(energies_eV[i]);
+    if (d.failure != IntegrationFailure::none && !nanOnError) {
+      throw IntegrationError(function, i, true, Tw_K, Ew_V_per_m, Af_eV, library::integrationFailureText(d.failure));
+    }
+    result[i] = d.failure == IntegrationFailure::none ? d.value : nan;
+  }
+  return result;
+}
+
+NoInversionTemperature::NoInversionTemperature(double Ew_V_per_m, double Af_eV)
+    : std::domain_error(
+          "emission::inversionTemperature: the energy flux does not change sign between 1 and 5000 K "
+          "at Ew_V_per_m = " +
+          library::decimal(Ew_V_per_m) + ", Af_eV = " + library::decimal(Af_eV)),
+      Ew_V_per_m_(Ew_V_per_m),
+      Af_eV_(Af_eV) {}
+
+double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& options) {
+  constexpr const char* function = "inversionTemperature";
+  library::checkOptions(function, options);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const bool nanOnError = options.errors == ErrorMode::nan;
+  // The search's temperatures are its own; the field and the work function
+  // are checked as in every point.
+  const double anyTemperature = highestInversionTemperature_K;
+  if (nanOnError && library::firstFaultyArgument(anyTemperature, Ew_V_per_m, Af_eV) >= 0) return nan;
+  library::checkPoint(function, anyTemperature, Ew_V_per_m, Af_eV);
+  InversionOutcome outcome;
+  {
+    const FlushToZeroScope flushing;
+    const FieldEvaluator field(Ew_V_per_m, 2, JmgEvaluation::tabulated, library::integrationSettings(options),
+                               library::emissionModel(options));
+    outcome = findInversionTemperature([&](double Tw) {
+      const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af_eV);
+      return MeanEnergySample{o.q / o.j, o.failure};
+    });
+  }
+  switch (outcome.search) {
+    case InversionSearch::found:
+      return outcome.Tstar;
+    case InversionSearch::noSignChange:
+      if (nanOnError) return nan;
+      throw NoInversionTemperature(Ew_V_per_m, Af_eV);
+    case InversionSearch::integrationFailure:
+      if (nanOnError) return nan;
+      throw IntegrationError(function, 0, false, outcome.failedAt, Ew_V_per_m, Af_eV,
+                             library::integrationFailureText(outcome.failure));
+  }
+  return nan;
+}
+
+}  // namespace emission

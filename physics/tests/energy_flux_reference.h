@@ -1,0 +1,149 @@
+// An independent converged evaluation of the Murphy-Good current density j
+// and energy flux q, for the accuracy tests of the energy flux.
+//
+// Everything is long double and adaptive Gauss-Kronrod quadrature, with
+// breaks at the features of the integrand, and nothing is shared with the
+// program's numerics: neither the Romberg extrapolation, the closed forms
+// above the level z, the Bernoulli series of the dilogarithm nor the
+// rational approximation of the supply integral. The supply integral
+// C(u) = integral_u^inf ln(1 + exp(-s)) ds is itself a quadrature (below
+// u = 1) or the alternating series of -Li2(-exp(-u)) (from u = 1 on); the
+// levels above z are integrated, not taken in closed form. The barrier
+// function is the model's closed approximation or, for the exact model, the
+// complete elliptic integrals of Boost.Math.
+//
+//   j = A Tw**2       integral D(u) L(u) du,
+//   q = A Tw**2 kT    integral D(u) [u L(u) + C(u)] du,
+// over all normal energies u (in kT from the Fermi level), D = 1 above z.
+#pragma once
+
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/special_functions/ellint_1.hpp>
+#include <boost/math/special_functions/ellint_2.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace emission::reference {
+
+using Real = long double;
+
+inline constexpr Real richardson = 1201744.27L;
+inline constexpr Real kelvinPerEv = 11600.2896451846L;
+inline constexpr Real schottky = 3.794687303e-5L;
+inline constexpr Real tunnelling = 1596.765526L;
+inline constexpr Real sqrt2 = 1.41421356237309504880168872420969808L;
+
+enum class Barrier { approximate, exact };
+
+// The Murphy-Good barrier function v(y).
+inline Real barrierFunction(Real y, Barrier barrier) {
+  if (barrier == Barrier::exact) {
+    // Murphy & Good (1956) in complete elliptic integrals of the parameter
+    // m = k**2; Boost takes the modulus k.
+    using boost::math::ellint_1;
+    using boost::math::ellint_2;
+    if (y <= 1) {
+      const Real k = std::sqrt((1 - y) / (1 + y));
+      return std::sqrt(1 + y) * (ellint_2(k) - y * ellint_1(k));
+    }
+    const Real k = std::sqrt((y - 1) / (2 * y));
+    return -std::sqrt(y / 2) * ((y + 1) * ellint_1(k) - 2 * ellint_2(k));
+  }
+  const Real y2 = y * y;
+  if (y <= 1) {
+    return (1 - y2) / (1 - 0.03270942187006153L * y2) + 3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
+  }
+  const Real d = y - 1;
+  return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
+}
+
+// The supply ln(1 + exp(-u)).
+inline Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }
+
+// C(u) = integral_u^inf L(s) ds.
+inline Real supplyIntegral(Real u) {
+  constexpr Real seriesFrom = 1;
+  auto series = [](Real v) {
+    // -Li2(-x) = sum (-1)**(k+1) x**k / k**2, x = exp(-v) <= exp(-1):
+    // summed until the terms no longer count in long double.
+    const Real x = std::exp(-v);
+    Real sum = 0;
+    Real xk = 1;
+    for (int k = 1; k <= 60; ++k) {
+      xk *= x;
+      const Real term = xk / (Real(k) * k);
+      sum += (k % 2 == 1) ? term : -term;
+    }
+    return sum;
+  };
+  if (u >= seriesFrom) return series(u);
+  using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 15>;
+  return series(seriesFrom) + Quadrature::integrate(supply, u, seriesFrom, 10, 1e-17L);
+}
+
+// The total energy (in kT) carried by the electrons of normal energy u.
+inline Real energySupply(Real u) { return u * supply(u) + supplyIntegral(u); }
+
+struct Fluxes {
+  Real j;                                    // A/m**2
+  Real q;                                    // W/m**2
+  Real jError;                               // the quadratures' own error estimates, relative to j
+  Real qError;                               // relative to kT j + |q|
+  Real kT;                                   // eV
+  Real meanEnergy() const { return q / j; }  // eV
+};
+
+inline Fluxes currentAndEnergyFlux(Real Ew, Real Tw, Real Af, Barrier barrier = Barrier::approximate) {
+  using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 31>;
+  constexpr Real tolerance = 1e-13L;
+  const Real DelA = schottky * std::sqrt(Ew);
+  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
+  const Real Af_kT = Af * kelvinPerEv / Tw;
+  const Real DelA_kT = DelA * kelvinPerEv / Tw;
+  const Real z = Af_kT - DelA_kT / sqrt2;
+
+  // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
+  // DelA_kT / y**2 dy).
+  auto transmissionDensity = [&](Real y) -> Real {
+    const Real exponent = TunnelFac * barrierFunction(y, barrier) / (y * std::sqrt(y));
+    return DelA_kT / ((1 + std::exp(exponent)) * (y * y));
+  };
+  auto currentBelow = [&](Real y) -> Real {
+    if (y <= 0) return 0;
+    return transmissionDensity(y) * supply(Af_kT - DelA_kT / y);
+  };
+  auto energyBelow = [&](Real y) -> Real {
+    if (y <= 0) return 0;
+    return transmissionDensity(y) * energySupply(Af_kT - DelA_kT / y);
+  };
+  // Pieces split at the barrier top (the kink of the approximate v) and at
+  // the Fermi level (the edge of the supply, sharp at low temperature).
+  std::vector<Real> breaks = {0, 1, sqrt2};
+  const Real yFermi = DelA_kT / Af_kT;
+  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
+  std::sort(breaks.begin(), breaks.end());
+  Real J = 0, Q = 0, jErr = 0, qErr = 0, qL1 = 0;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    Real e = 0, l1 = 0;
+    J += Quadrature::integrate(currentBelow, breaks[i], breaks[i + 1], 15, tolerance, &e);
+    jErr += e;
+    Q += Quadrature::integrate(energyBelow, breaks[i], breaks[i + 1], 15, tolerance, &e, &l1);
+    qErr += e;
+    qL1 += l1;
+  }
+  // Above z the barrier is no obstacle.
+  constexpr Real inf = std::numeric_limits<Real>::infinity();
+  Real e = 0;
+  J += Quadrature::integrate(supply, z, inf, 15, tolerance, &e);
+  jErr += e;
+  Q += Quadrature::integrate(energySupply, z, inf, 15, tolerance, &e);
+  qErr += e;
+  const Real kT = Tw / kelvinPerEv;
+  const Real AT2 = richardson * Tw * Tw;
+  return {AT2 * J, AT2 * kT * Q, jErr / J, qErr / (J + std::abs(Q)), kT};
+}
+
+}  // namespace emission::reference

@@ -1,0 +1,241 @@
+"""The wall's energy balance under emission, on NumPy arrays: the energy
+flux that the emitted electrons carry away (the Nottingham effect), their
+mean energy, their total-energy distribution and the inversion temperature.
+
+Sign convention: energies are in eV from the wall's Fermi level, where the
+electrons that replace the emitted ones enter from the circuit. An energy
+flux q > 0 means the emitted electrons carry energy away and the wall
+cools; q < 0 means the emission heats the wall.
+
+Every function takes the keywords of jMG (model, richardson_factor,
+errors, convergence; threads where there are many points), broadcasts its
+arguments as NumPy does, computes with the interpreter's lock released and
+gives bit for bit the values of the C++ package EmissionTF.
+"""
+
+from __future__ import annotations
+
+import numpy as np
+
+from .currents import IntegrationError, _core, _evaluate, _in_python_terms, _options
+
+NoInversionTemperature = _core.NoInversionTemperature
+
+__all__ = ["energy_flux", "mean_energy", "current_and_energy_flux", "energy_distribution", "inversion_temperature",
+           "NoInversionTemperature"]
+
+
+def energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
+                richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+    """Energy flux q (W/m**2) carried away by the emitted electrons.
+
+    q > 0: the electrons carry energy away and the wall cools; q < 0: the
+    emission heats the wall (the replacement electrons enter at the Fermi
+    level). Integrated with jMG in one Romberg pass over the same abscissae
+    and transmission; below 10 V/m q = jRS (Af - DelA + 2 kT).
+
+    Parameters
+    ----------
+    Tw, Ew, Af : float or array_like
+        Wall temperature (K), field (V/m), work function (eV); broadcast.
+    threads : int, optional
+        Threads for an array (default: every core).
+    model, richardson_factor, errors, convergence
+        As for jMG.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        q in W/m**2, of the broadcast shape.
+
+    Raises
+    ------
+    ValueError
+        An impossible argument, named with its index.
+    IntegrationError
+        An integration that does not converge.
+
+    Examples
+    --------
+    >>> round(energy_flux(2000.0, 1e9, 4.5))
+    116235
+    >>> energy_flux(300.0, 5e9, 4.5) < 0    # cold field emission heats the wall
+    True
+    """
+    return _evaluate("energy_flux", _core.energy_flux, _core.energy_flux_at, Tw, Ew, Af, threads,
+                     _options(model, richardson_factor, errors, convergence))
+
+
+def mean_energy(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
+                richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+    """Mean energy q/j of the emitted electrons (eV above the Fermi level).
+
+    Negative where the electrons leave from below the Fermi level on
+    average, so that the emission heats the wall. NaN where jMG is 0.
+
+    Parameters
+    ----------
+    Tw, Ew, Af : float or array_like
+        Wall temperature (K), field (V/m), work function (eV); broadcast.
+    threads, model, richardson_factor, errors, convergence
+        As for energy_flux.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        Mean energy in eV, of the broadcast shape.
+
+    Examples
+    --------
+    >>> round(mean_energy(2000.0, 1e9, 4.5), 6)
+    3.517535
+    >>> import numpy as np
+    >>> mean_energy(np.array([300.0, 2000.0]), 5e9, 4.5).shape
+    (2,)
+    """
+    return _evaluate("mean_energy", _core.mean_energy, _core.mean_energy_at, Tw, Ew, Af, threads,
+                     _options(model, richardson_factor, errors, convergence))
+
+
+def current_and_energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
+                            richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+    """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
+
+    j is jMG's value bit for bit; the pair costs little more than jMG
+    alone (README, "Energy flux: accuracy and cost").
+
+    Parameters
+    ----------
+    Tw, Ew, Af : float or array_like
+        Wall temperature (K), field (V/m), work function (eV); broadcast.
+    threads, model, richardson_factor, errors, convergence
+        As for energy_flux.
+
+    Returns
+    -------
+    tuple
+        (j, q): two floats, or two arrays of the broadcast shape.
+
+    Examples
+    --------
+    >>> j, q = current_and_energy_flux(2000.0, 1e9, 4.5)
+    >>> round(q / j, 6)
+    3.517535
+    """
+    return _evaluate("current_and_energy_flux", _core.current_and_energy_flux, _core.current_and_energy_flux_at, Tw,
+                     Ew, Af, threads, _options(model, richardson_factor, errors, convergence))
+
+
+def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson_factor: float = 1.0,
+                        errors: str = "raise", convergence: str = "confirmed"):
+    """Total-energy distribution dj/dE (A m**-2 eV**-1) of the emitted
+    electrons at total energies E (eV from the Fermi level).
+
+    (A Tw**2 / kT) f(E) Phi(E): the Fermi-Dirac occupation times the
+    transmission summed over the normal energies up to E (Young 1959). It
+    integrates over E to jMG, and its mean is mean_energy. One Romberg
+    integration per energy below the level where the barrier is crossed
+    freely.
+
+    Parameters
+    ----------
+    Tw, Ew, Af : float or array_like
+        Wall temperature (K), field (V/m), work function (eV).
+    E : float or array_like
+        Total energies (eV); broadcast with Tw, Ew and Af.
+    model, richardson_factor, errors, convergence
+        As for energy_flux.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        dj/dE of the broadcast shape.
+
+    Examples
+    --------
+    >>> import numpy as np
+    >>> E = np.linspace(-3.0, 0.5, 3501)
+    >>> dj = energy_distribution(300.0, 5e9, 4.5, E)
+    >>> area = float(np.sum((dj[1:] + dj[:-1]) / 2 * np.diff(E)))   # the trapezoid rule
+    >>> bool(abs(area / current_and_energy_flux(300.0, 5e9, 4.5)[0] - 1) < 1e-3)
+    True
+    """
+    options = _options(model, richardson_factor, errors, convergence)
+    arrays = np.broadcast_arrays(*(np.asarray(v, dtype=np.float64) for v in (Tw, Ew, Af, E)))
+    shape = arrays[0].shape
+    flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
+    result = np.empty(flat[0].size)
+    # One call per distinct point, with all of its energies.
+    points = np.stack(flat[:3], axis=1)
+    unique, inverse = np.unique(points, axis=0, return_inverse=True) if points.size else (points, np.empty(0, int))
+    inverse = np.asarray(inverse).reshape(-1)
+    for k, (tw, ew, af) in enumerate(unique):
+        where = np.flatnonzero(inverse == k)
+        try:
+            result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], **options)
+        except (_core.ArgumentError, IntegrationError) as error:
+            raise _in_python_terms("energy_distribution", error, (), ((), (), ())) from None
+    if shape == ():
+        return float(result[0])
+    return result.reshape(shape)
+
+
+def inversion_temperature(Ew, Af, *, model: str = "approximate", richardson_factor: float = 1.0,
+                          errors: str = "raise", convergence: str = "confirmed"):
+    """Inversion temperature T* (K): where the energy flux changes sign,
+    from heating the wall below to cooling it above (Charbonnier et al.
+    1964).
+
+    Found by stepping down from 5000 K to the first negative mean energy,
+    then narrowing the bracket to 1e-6 of T*.
+
+    Parameters
+    ----------
+    Ew, Af : float or array_like
+        Field (V/m) and work function (eV); broadcast.
+    model, richardson_factor, errors, convergence
+        As for energy_flux. With errors="nan", NaN where there is no T*.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        T* in K, of the broadcast shape.
+
+    Raises
+    ------
+    NoInversionTemperature
+        A ValueError: q does not change sign between 1 and 5000 K (or the
+        current vanishes before it does).
+    ValueError, IntegrationError
+        As for energy_flux.
+
+    Examples
+    --------
+    >>> round(inversion_temperature(1e9, 4.5), 4)
+    261.0784
+    >>> import math
+    >>> math.isnan(inversion_temperature(1e7, 4.5, errors="nan"))
+    True
+    """
+    options = _options(model, richardson_factor, errors, convergence)
+    arrays = [np.asarray(v, dtype=np.float64) for v in (Ew, Af)]
+    shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    flat = [np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1) for a in arrays]
+    try:
+        values = _core.inversion_temperature(*flat, **options)
+    except (_core.ArgumentError, IntegrationError) as error:
+        if isinstance(error, IntegrationError):
+            raise _in_python_terms("inversion_temperature", error, shape, None) from None
+        position, flat_index, value, reason = error.args
+        index = np.unravel_index(flat_index, shape) if shape else ()
+        where = "[" + ", ".join(str(int(i)) for i in index) + "]" if index else ""
+        name = ("Tw", "Ew", "Af")[position]
+        raise ValueError(f"inversion_temperature: {name}{where} = {value!r} {reason}") from None
+    except NoInversionTemperature as error:
+        ew, af = error.args
+        raise NoInversionTemperature(
+            f"inversion_temperature: the energy flux does not change sign between 1 and 5000 K at Ew = {ew!r}, "
+            f"Af = {af!r}") from None
+    if shape == ():
+        return float(values[0])
+    return values.reshape(shape)
