@@ -1,5 +1,8 @@
 #include "driver/command_line.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -9,10 +12,41 @@
 namespace emission {
 namespace {
 
-// Both come from the build: the project's version and the README of the
-// source tree the program was built from.
+// From the build: the project's version, and where `cmake --install` puts
+// the program and its documentation, relative to the install prefix.
 constexpr std::string_view programVersion = EMISSION_TF_VERSION;
-constexpr std::string_view readmePath = EMISSION_TF_README;
+constexpr std::string_view installedBinDir = EMISSION_TF_BIN_DIR;
+constexpr std::string_view installedDocDir = EMISSION_TF_DOC_DIR;
+
+// The folder of the running program, from Linux's /proc; empty when unknown.
+std::string programFolder() {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(length));
+  return path.substr(0, path.rfind('/'));
+}
+
+// The installed README beside an installed program (prefix/bin/emission_TF
+// and prefix/share/doc/emission_TF/README.md), wherever the prefix was
+// moved; a program not installed (run from its build tree) names the place
+// under the prefix.
+std::string readmeLocation() {
+  const std::string folder = programFolder();
+  std::string binSuffix(1, '/');
+  binSuffix += installedBinDir;
+  if (folder.size() > binSuffix.size() && folder.ends_with(binSuffix)) {
+    std::string readme = folder.substr(0, folder.size() - binSuffix.size());
+    readme += '/';
+    readme += installedDocDir;
+    readme += "/README.md";
+    struct stat status {};
+    if (::stat(readme.c_str(), &status) == 0) return readme;
+  }
+  std::string words(installedDocDir);
+  words += "/README.md under the install prefix";
+  return words;
+}
 
 std::string usageText() {
   std::string text =
@@ -44,8 +78,8 @@ std::string usageText() {
       "                       rule of this version)\n"
       "\n"
       "The parameter file, the table and every message are explained in the\n"
-      "README of the source tree:\n  ";
-  text += readmePath;
+      "README installed with the program:\n  ";
+  text += readmeLocation();
   text += '\n';
   return text;
 }

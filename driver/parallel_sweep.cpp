@@ -301,10 +301,11 @@ bool ParallelSweep::evaluate(const Claim& claim) {
       granted = false;
     }
   }
+  // The chunk's size is read before the count: once the count is full, the
+  // calling thread may reopen the slot for another chunk at once.
   const std::int64_t points = claim.end - claim.first;
-  if (chunk.done.fetch_add(points, std::memory_order_acq_rel) + points == chunk.end - chunk.first) {
-    chunk.done.notify_one();
-  }
+  const std::int64_t chunkPoints = chunk.end - chunk.first;
+  if (chunk.done.fetch_add(points, std::memory_order_acq_rel) + points == chunkPoints) chunk.done.notify_one();
   return granted;
 }
 

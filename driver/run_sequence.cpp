@@ -1,6 +1,7 @@
 #include "driver/run_sequence.h"
 
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "driver/command_line.h"
@@ -60,7 +61,11 @@ void warnAboutRunParameters(const RunParameters& params) {
 
 }  // namespace
 
-int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options) {
+// Memory refused anywhere in the run, from the command line to the final
+// pause (a parameter file with a value of many megabytes under a memory
+// limit, a sweep refused even on the calling thread), ends it with the
+// error report instead of an abort.
+int runEmissionTF(int argc, const char* const argv[], const SweepOptions& options) try {
   occupyClosedStandardStreams();
   if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
   setFlushToZeroMode();
@@ -72,6 +77,8 @@ int runEmissionTF(int argc, const char* const argv[], const SweepOptions& option
   consoleWrite({"The code terminated."});
   pauseRun("Press Enter to exit");
   return 0;
+} catch (const std::bad_alloc&) {
+  reportInsufficientMemory();
 }
 
 }  // namespace emission

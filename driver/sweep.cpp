@@ -1,8 +1,5 @@
 #include "driver/sweep.h"
 
-#include <cerrno>
-#include <new>
-
 #include "driver/comparison.h"
 #include "driver/integration_failure.h"
 #include "driver/sweep_evaluation.h"
@@ -14,21 +11,9 @@
 
 namespace emission {
 
-namespace {
-
-// The run-time error report of a sweep that cannot go on for want of
-// memory, not even with the calling thread alone.
-constexpr int insufficientMemoryErrorNumber = 41;
-
-[[noreturn]] void reportInsufficientMemory() {
-  reportFileError(insufficientMemoryErrorNumber, "insufficient virtual memory", ENOMEM);
-}
-
-}  // namespace
-
-// Memory refused on every thread ends the run with the error report; any
-// row written before stays in the table.
-void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options) try {
+// Memory refused on every thread leaves as std::bad_alloc, which the run
+// sequence reports; any row written before stays in the table.
+void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options) {
   const SweepGrid grid = makeSweepGrid(params);
   ResultTable table = openResultTable(std::move(parameterFile));
   writeTableHeader(table, params.Af);
@@ -44,8 +29,6 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
     return true;
   });
   closeResultTable(std::move(table));
-} catch (const std::bad_alloc&) {
-  reportInsufficientMemory();
 }
 
 }  // namespace emission

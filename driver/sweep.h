@@ -13,6 +13,7 @@ namespace emission {
 // Rows, console warnings and a stop on a failed integration come in the
 // order of a point-by-point run, whatever options choose; each row is
 // written as soon as its point and every point before it are evaluated.
+// Memory refused even to the calling thread leaves as std::bad_alloc.
 void runSweep(const RunParameters& params, FileConnection parameterFile, const SweepOptions& options);
 
 }  // namespace emission

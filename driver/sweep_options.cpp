@@ -25,13 +25,13 @@ ConvergenceRule convergenceRule(const char* setting) {
   return ConvergenceRule::confirmed;
 }
 
+// Allocates nothing: it runs before the run sequence, whose report covers
+// refused memory. The names are string literals, so their views end in NUL.
 SweepOptions programSweepOptions() {
-  const std::string threadsVariable(sweepThreadsVariable);
-  const std::string confirmVariable(confirmationVariable);
   SweepOptions options;
   options.evaluation = JmgEvaluation::tabulated;
-  options.threads = sweepThreadCount(std::getenv(threadsVariable.c_str()), std::thread::hardware_concurrency());
-  options.convergence = convergenceRule(std::getenv(confirmVariable.c_str()));
+  options.threads = sweepThreadCount(std::getenv(sweepThreadsVariable.data()), std::thread::hardware_concurrency());
+  options.convergence = convergenceRule(std::getenv(confirmationVariable.data()));
   return options;
 }
 

@@ -1,6 +1,7 @@
 #include "driver/sweep_progress.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "ground/status_line.h"
@@ -44,8 +45,13 @@ std::string progressText(std::int64_t done, std::int64_t total, ProgressClock::d
   return text;
 }
 
-ProgressMeter::ProgressMeter(std::int64_t totalPoints, ProgressClock::time_point start)
-    : total_(totalPoints), start_(start), nextRefresh_(start + progressDelay) {}
+ProgressClock::duration progressDelayFor(const char* setting) {
+  if (setting != nullptr && std::string_view(setting) == "0") return ProgressClock::duration::zero();
+  return progressDelay;
+}
+
+ProgressMeter::ProgressMeter(std::int64_t totalPoints, ProgressClock::time_point start, ProgressClock::duration delay)
+    : total_(totalPoints), start_(start), nextRefresh_(start + delay) {}
 
 std::optional<std::string> ProgressMeter::pointDone(ProgressClock::time_point now) {
   ++done_;
@@ -55,7 +61,9 @@ std::optional<std::string> ProgressMeter::pointDone(ProgressClock::time_point no
 }
 
 SweepProgress::SweepProgress(std::int64_t totalPoints) {
-  if (standardErrorIsTerminal()) meter_.emplace(totalPoints, ProgressClock::now());
+  if (standardErrorIsTerminal()) {
+    meter_.emplace(totalPoints, ProgressClock::now(), progressDelayFor(std::getenv(immediateProgressVariable.data())));
+  }
 }
 
 SweepProgress::~SweepProgress() { eraseStatusLine(); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace emission {
 
@@ -16,6 +17,15 @@ using ProgressClock = std::chrono::steady_clock;
 
 // A sweep shorter than this shows no progress at all.
 inline constexpr ProgressClock::duration progressDelay = std::chrono::seconds(1);
+
+// Internal, for the program's own tests, which must see progress however
+// fast the sweep runs: exactly "0" shows the line from the first point on.
+// Not for users; any other value leaves the delay as it is.
+inline constexpr std::string_view immediateProgressVariable = "EMISSION_TF_INTERNAL_PROGRESS_DELAY";
+
+// The delay before the first progress line for a setting of that variable
+// (null when it is not set).
+ProgressClock::duration progressDelayFor(const char* setting);
 // Shortest time between two refreshes of the line.
 inline constexpr ProgressClock::duration progressRefreshInterval = std::chrono::milliseconds(100);
 
@@ -27,7 +37,8 @@ std::string progressText(std::int64_t done, std::int64_t total, ProgressClock::d
 // caller, so that tests can drive the meter with times of their own.
 class ProgressMeter {
  public:
-  ProgressMeter(std::int64_t totalPoints, ProgressClock::time_point start);
+  ProgressMeter(std::int64_t totalPoints, ProgressClock::time_point start,
+                ProgressClock::duration delay = progressDelay);
 
   // Counts one more point done at `now`; returns the line when it is due.
   std::optional<std::string> pointDone(ProgressClock::time_point now);

@@ -14,6 +14,7 @@ namespace emission {
 namespace {
 
 constexpr std::string_view consoleLineEnd = "\r\n";
+constexpr int insufficientMemoryErrorNumber = 41;
 // A pause hands at most this many bytes of an input line to the interpreter.
 constexpr std::size_t longestPauseCommand = 1024;
 
@@ -189,6 +190,10 @@ void reportFileError(int errorNumber, std::string_view messageText, std::optiona
   report += consoleLineEnd;
   writeConsole(STDERR_FILENO, report);
   ::_exit(errorNumber);
+}
+
+void reportInsufficientMemory() {
+  reportFileError(insufficientMemoryErrorNumber, "insufficient virtual memory", ENOMEM);
 }
 
 std::string fileErrorText(std::string_view pattern, std::string_view fullPath) {

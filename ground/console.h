@@ -52,6 +52,11 @@ inline constexpr int stopExitStatus = 1;
 // exit status N.
 [[noreturn]] void reportFileError(int errorNumber, std::string_view messageText, std::optional<int> systemError);
 
+// Ends the run after memory was refused, wherever that happened: the
+// operating system's text for ENOMEM, then "emrun: severe (41): insufficient
+// virtual memory", exit status 41.
+[[noreturn]] void reportInsufficientMemory();
+
 // Fills the "%d" (unit number) and "%s" (full path) placeholders of a file
 // error message.
 std::string fileErrorText(std::string_view pattern, std::string_view fullPath);

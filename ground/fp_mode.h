@@ -1,4 +1,6 @@
-// The processor's floating-point mode of the whole run.
+// The processor's floating-point mode: the run's, set once at start-up, and
+// the computing environment that the library's functions borrow for the
+// time of a call.
 #pragma once
 
 namespace emission {
@@ -10,9 +12,24 @@ void setFlushToZeroMode();
 // Whether the calling thread runs in the mode of setFlushToZeroMode.
 bool flushToZeroModeIsSet();
 
-// For its lifetime, the calling thread runs in the mode of
-// setFlushToZeroMode; the previous mode comes back at the end. For code that
-// must see the run's arithmetic outside a run, such as a test.
+// The control and status registers of the floating-point unit, as a scope
+// saves them: on x86 MXCSR and the x87 control word, on AArch64 FPCR and
+// FPSR.
+struct FloatingPointRegisters {
+  unsigned long control;
+  unsigned long status;
+};
+
+// For its lifetime, the calling thread computes in the program's
+// environment, whatever the caller's: round to nearest, every exception
+// masked (an overflow gives an infinity, 0/0 a NaN, as the formulas expect),
+// subnormal results flushed to zero and subnormal operands read as zero, and
+// no exception flag raised. At the end the caller's environment comes back
+// exactly as it was: rounding mode, traps, subnormal mode and exception
+// flags, so the flags the computation raised are gone. Every entry point of
+// the library holds one around its arithmetic, and so does every worker
+// thread of an array call; a test holds one to see the program's
+// arithmetic.
 class FlushToZeroScope {
  public:
   FlushToZeroScope();
@@ -21,7 +38,7 @@ class FlushToZeroScope {
   FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
 
  private:
-  unsigned long savedMode_;
+  FloatingPointRegisters saved_;
 };
 
 // For its lifetime, the calling thread handles subnormals as IEEE says

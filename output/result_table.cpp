@@ -1,6 +1,7 @@
 #include "output/result_table.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,12 @@ constexpr std::string_view recordEnd = "\r\n";
 constexpr int closeFailureError = 28;
 constexpr int writeFailureError = 38;
 constexpr int writeToReadonlyFileError = 47;
+constexpr int lockedByAnotherRunError = 52;
 
 constexpr std::string_view writeToReadonlyFileText = "write to READONLY file, unit %d, file %s";
 constexpr std::string_view writeFailureText = "error during write, unit %d, file %s";
 constexpr std::string_view closeFailureText = "CLOSE error, unit %d, file %s";
+constexpr std::string_view lockedByAnotherRunText = "file locked by another run, unit %d, file %s";
 
 // A file without any write permission bit is read-only for this program,
 // even for a user whom the system would let write it.
@@ -86,6 +89,14 @@ ResultTable openResultTable(FileConnection parameterFile) {
   if (opened.fd < 0) {
     const int errorNumber = openErrorNumber(opened.systemError);
     reportFileError(errorNumber, fileErrorText(openErrorPattern(errorNumber), fullPath), opened.systemError);
+  }
+  // One writer per table: two runs in one directory would write their rows
+  // over each other. The advisory lock is taken before anything is written
+  // and held by the open file until the table is closed or the process
+  // ends, however it ends. A file system that keeps no locks leaves the
+  // table unlocked.
+  if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    reportFileError(lockedByAnotherRunError, fileErrorText(lockedByAnotherRunText, fullPath), std::nullopt);
   }
   const bool readOnly = opened.readOnly || (existed && markedReadOnly(opened.fd));
   return ResultTable(FileConnection(opened.fd, std::move(fullPath), readOnly));

@@ -57,6 +57,8 @@ class ResultTable {
 // "emission_TF.dat" in the working directory: read-write, created when
 // missing, contents kept until the first record is written. A file that may
 // not be written is connected read-only, so that the header write fails.
+// The file is locked (flock) for the connection's life: a table that another
+// run holds ends the run with the run-time error report and stays as it is.
 ResultTable openResultTable(FileConnection parameterFile);
 
 // The 115-character header record (without CR LF): the column titles and Af.

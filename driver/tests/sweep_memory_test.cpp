@@ -50,6 +50,18 @@ void* operator new(std::size_t bytes) {
   throw std::bad_alloc();
 }
 
+// The tables are arrays. The C++ library forwards operator new[] to
+// operator new, but a sanitizer's runtime serves it itself, past the
+// refusals above.
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+
+// What came from malloc goes back to free, also for AddressSanitizer, which
+// checks that allocations and deallocations match.
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace emission {
 namespace {
 

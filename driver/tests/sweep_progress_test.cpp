@@ -41,5 +41,15 @@ TEST(SweepProgress, FirstLineAfterOneSecondThenAtMostTenTimesASecond) {
   EXPECT_EQ(next->rfind("Sweep: 5 of 1000 points", 0), 0u) << *next;
 }
 
+TEST(SweepProgress, TheTestsSettingShowsTheFirstLineAtOnce) {
+  EXPECT_EQ(progressDelayFor(nullptr), progressDelay);
+  EXPECT_EQ(progressDelayFor("0"), ProgressClock::duration::zero());
+  for (const char* other : {"", "1", "00", " 0", "0s"}) EXPECT_EQ(progressDelayFor(other), progressDelay) << other;
+  const ProgressClock::time_point start = ProgressClock::time_point{} + std::chrono::hours(1);
+  ProgressMeter meter(1000, start, progressDelayFor("0"));
+  EXPECT_EQ(meter.pointDone(start), "Sweep: 1 of 1000 points (0%), 0:00 elapsed, about 0:00 left");
+  EXPECT_EQ(meter.pointDone(start + milliseconds(99)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace emission

@@ -23,7 +23,9 @@
 namespace emission {
 namespace {
 
-const std::filesystem::path keptInputs = std::filesystem::path(__FILE__).parent_path() / "fuzz" / "regressions";
+// From the build: __FILE__ may be relative to the build folder (ccache's
+// base_dir makes it so), which the test does not run in.
+const std::filesystem::path keptInputs = EMISSION_FUZZ_REGRESSIONS_DIR;
 
 using testing_support::ByteByByteSource;
 using testing_support::sameOutcome;

@@ -99,7 +99,8 @@ def jMG(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
     plus the Romberg integral of the Murphy-Good integrand; below 10 V/m the
     Richardson-Schottky value. The points of one field value share the
     barrier transmission, so a grid of temperatures by fields costs a
-    fraction of its single calls (some 7 microseconds at a typical point).
+    fraction of its single calls (costs: README's table "What a call
+    costs").
     Raises ValueError for an impossible value, IntegrationError when an
     integration does not converge (the first such point is named)."""
     return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads,

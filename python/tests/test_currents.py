@@ -4,7 +4,9 @@ broadcasting, the errors, and the interpreter's lock released."""
 from __future__ import annotations
 
 import math
+import sys
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -109,15 +111,34 @@ def test_a_failed_integration_is_a_runtime_error():
 
 
 def test_the_interpreters_lock_is_free_during_a_call():
-    # A call of about a second on one thread; meanwhile this thread runs
-    # Python code, which it could not while the call held the lock.
+    # With a switch interval far beyond the test, the interpreter never
+    # takes the lock from a thread; a thread hands it over only where it
+    # waits or where compiled code releases it. The worker holds the lock
+    # from started.set() into the call, so this thread counts a step only
+    # if the call released the lock, and the worker, back from the call,
+    # sees the steps counted meanwhile. No clock decides anything.
     Tw = np.arange(300.0, 3001.0, 1.0)
     Ew = np.logspace(7, 11, 41)[::4]
-    started = threading.Event()
-    worker = threading.Thread(target=lambda: (started.set(), et.jMG(Tw[:, None], Ew, 4.5, threads=1)))
-    worker.start()
-    started.wait()
-    total = sum(i * i for i in range(200_000))
-    still_computing = worker.is_alive()
-    worker.join()
-    assert total > 0 and still_computing
+    started, finished = threading.Event(), threading.Event()
+    steps = [0]
+    seen_after_the_call = []
+
+    def call() -> None:
+        started.set()
+        et.jMG(Tw[:, None], Ew, 4.5, threads=1)
+        seen_after_the_call.append(steps[0])
+        finished.set()
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000.0)
+    try:
+        worker = threading.Thread(target=call)
+        worker.start()
+        started.wait()
+        while not finished.is_set():
+            steps[0] += 1
+            time.sleep(0)  # hands the lock over, so the worker can return
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert seen_after_the_call[0] > 0

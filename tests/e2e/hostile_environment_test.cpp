@@ -171,6 +171,22 @@ TEST(HostileEnvironment, FileSizeLimitKeepsOnlyWholeRecords) {
   EXPECT_EQ(table.size(), kHeaderBytes + 5 * kRowBytes);
 }
 
+// A value of 50 MB under a limit of 100000 KiB of address space (ulimit -v
+// 100000): the reader is refused memory for its digits, and the run ends
+// with the error report of refused memory, before any table exists.
+TEST(HostileEnvironment, AHugeValueUnderAMemoryLimitEndsWithError41) {
+  if (programSanitized) GTEST_SKIP() << "the sanitizers need more address space than the limit here";
+  TemporaryDirectory dir;
+  const std::string hugeValue = "1" + std::string(50'000'000, '0');
+  RunSetup limited;
+  limited.addressSpaceLimit = 100000 * 1024;
+  const ProgramRun run = runWithParameters(dir.path(), hugeValue + "\n" + manyRowsGrid, limited);
+  EXPECT_EQ(run.exitStatus, 41);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "emrun: Cannot allocate memory\r\nemrun: severe (41): insufficient virtual memory\r\n");
+  EXPECT_FALSE(fileExists(dir.file(kTableFileName)));
+}
+
 // Opens the named pipe for writing once the program has opened it for
 // reading, sends the bytes and closes it. Gives up after a while, so that a
 // program that never reads cannot stall the test.

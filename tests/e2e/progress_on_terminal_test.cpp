@@ -17,11 +17,17 @@
 namespace emission::e2e {
 namespace {
 
-// 100001 fields at one temperature: 2 to 3 s on one thread, well past the
-// second after which progress shows. The work function lies between the
-// two Schottky lowerings of the field nearest 1e10 V/m, so the warning of
-// Emission comes once, near the end, in the middle of the progress.
-const std::string kLongSweep = parameterFile("300", "300", "0", "1e9", "1e10", "100000", "T", "3.7946873025");
+// The tests' setting shows progress from the first point on, so that no
+// speed of the sweep decides whether the line appears.
+const EnvironmentSettings kImmediateProgress = {{"EMISSION_TF_INTERNAL_PROGRESS_DELAY", "0"},
+                                                {"EMISSION_TF_THREADS", "1"}};
+// 1001 fields at one temperature. The work function lies between the two
+// Schottky lowerings of the last field, 1e10 V/m, so the warning of Emission
+// comes once, at the end, in the middle of the progress.
+const std::string kSweepWithWarning = parameterFile("300", "300", "0", "1e9", "1e10", "1000", "T", "3.7946873025");
+// 100000001 temperatures at one field: minutes of work, so the interrupt
+// that follows the first progress line always finds the sweep running.
+const std::string kEndlessSweep = parameterFile("300", "3000", "100000000", "1e9", "1e9", "0", "F", "4.5");
 const std::string kProgressMark = "Sweep: ";
 
 struct TerminalRun {
@@ -31,9 +37,10 @@ struct TerminalRun {
 
 // Runs the program in directory with standard output and standard error on
 // a pseudo-terminal of 80 columns and standard input at its end, on one
-// thread. With interruptAfterProgress, sends SIGINT once progress shows.
+// thread, progress shown from the first point on. With
+// interruptAfterProgress, sends SIGINT once progress shows.
 TerminalRun runOnTerminal(const std::string& directory, bool interruptAfterProgress) {
-  std::vector<std::string> environment = environmentWith({{"EMISSION_TF_THREADS", "1"}});
+  std::vector<std::string> environment = environmentWith(kImmediateProgress);
   std::vector<char*> envp = execVector(environment);
   std::vector<std::string> arguments = {EMISSION_TF_BINARY};
   std::vector<char*> argv = execVector(arguments);
@@ -94,14 +101,14 @@ std::vector<std::string> screenOf(const std::string& bytes) {
 
 TEST(ProgressOnTerminal, ShowsProgressThenLeavesTheDialogueAndTheTableOfARunWithoutTerminal) {
   TemporaryDirectory onTerminal, withoutTerminal;
-  writeFile(onTerminal.file("input_emission_TF.dat"), kLongSweep);
-  writeFile(withoutTerminal.file("input_emission_TF.dat"), kLongSweep);
+  writeFile(onTerminal.file("input_emission_TF.dat"), kSweepWithWarning);
+  writeFile(withoutTerminal.file("input_emission_TF.dat"), kSweepWithWarning);
   const TerminalRun terminalRun = runOnTerminal(onTerminal.path(), false);
-  const ProgramRun plainRun = runProgram(withoutTerminal.path(), "", true);
+  const ProgramRun plainRun = runProgram(withoutTerminal.path(), "", true, EMISSION_TF_BINARY, kImmediateProgress);
 
   EXPECT_EQ(terminalRun.exitStatus, 0);
   EXPECT_NE(terminalRun.transcript.find(kProgressMark), std::string::npos) << terminalRun.transcript;
-  EXPECT_NE(terminalRun.transcript.find(" of 100001 points ("), std::string::npos);
+  EXPECT_NE(terminalRun.transcript.find(" of 1001 points ("), std::string::npos);
   EXPECT_NE(terminalRun.transcript.find(" elapsed, about "), std::string::npos);
   // Without a terminal: the dialogue alone, no trace of progress.
   EXPECT_EQ(plainRun.exitStatus, 0);
@@ -113,7 +120,7 @@ TEST(ProgressOnTerminal, ShowsProgressThenLeavesTheDialogueAndTheTableOfARunWith
 
 TEST(ProgressOnTerminal, InterruptErasesTheProgressLineBeforeItsReport) {
   TemporaryDirectory dir;
-  writeFile(dir.file("input_emission_TF.dat"), kLongSweep);
+  writeFile(dir.file("input_emission_TF.dat"), kEndlessSweep);
   const TerminalRun run = runOnTerminal(dir.path(), true);
   EXPECT_EQ(run.exitStatus, 130);
   EXPECT_NE(run.transcript.find(kProgressMark), std::string::npos);

@@ -178,6 +178,10 @@ ProgramRun interruptAtPause(const TemporaryDirectory& dir, int signalNumber) {
 }
 
 TEST(RunFrame, InterruptsEndTheRunWithTheirReport) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer runs a signal's handler only once the thread leaves its blocking read, which a "
+                  "console that never answers never ends";
+#endif
   struct Case {
     int signalNumber;
     std::string event;

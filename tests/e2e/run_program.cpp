@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +65,42 @@ std::vector<char*> execVector(std::vector<std::string>& texts) {
 
 namespace {
 
+// A pipe whose buffer is full: {reading end, writing end, bytes in it}.
+struct FullPipe {
+  int ends[2] = {-1, -1};
+  std::size_t filling = 0;
+};
+
+FullPipe fullPipe() {
+  FullPipe pipe;
+  if (::pipe2(pipe.ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int flags = ::fcntl(pipe.ends[1], F_GETFL);
+  ::fcntl(pipe.ends[1], F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, '#');
+  for (ssize_t written = 0; (written = ::write(pipe.ends[1], block.data(), block.size())) > 0;) {
+    pipe.filling += static_cast<std::size_t>(written);
+  }
+  ::fcntl(pipe.ends[1], F_SETFL, flags);  // the program's writes wait for room
+  return pipe;
+}
+
+// Everything written into the pipe until its writing ends are closed,
+// behind the filling.
+std::string drained(const FullPipe& pipe) {
+  std::string bytes;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = ::read(pipe.ends[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes.substr(std::min(pipe.filling, bytes.size()));
+}
+
 // In the child between fork and exec: connects descriptor fd as asked.
 void connect(int fd, Stream stream, int givenFd, int nullFd) {
-  if (stream == Stream::given || stream == Stream::silent) ::dup2(givenFd, fd);
+  if (stream == Stream::given || stream == Stream::silent || stream == Stream::stalled) ::dup2(givenFd, fd);
   if (stream == Stream::nullDevice) ::dup2(nullFd, fd);
   if (stream == Stream::closed) ::close(fd);
 }
@@ -102,6 +137,7 @@ ProgramRun runProgram(const std::string& directory, const RunSetup& setup) {
   writeFile(inPath, setup.input);
   int console[2] = {-1, -1};
   if (setup.in == Stream::silent && ::pipe2(console, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const FullPipe stalledOutput = setup.out == Stream::stalled ? fullPipe() : FullPipe{};
   // Built before the fork: the child only calls what is safe after it.
   std::vector<std::string> entries = environmentWith(setup.environment);
   std::vector<char*> envp = execVector(entries);
@@ -114,7 +150,9 @@ ProgramRun runProgram(const std::string& directory, const RunSetup& setup) {
     // Every descriptor opened here is closed on exec; only the standard
     // streams that are asked for reach the program.
     const int in = setup.in == Stream::silent ? console[0] : ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = setup.out == Stream::stalled
+                        ? stalledOutput.ends[1]
+                        : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err =
         setup.combineStreams ? out : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -129,10 +167,17 @@ ProgramRun runProgram(const std::string& directory, const RunSetup& setup) {
     ::_exit(252);
   }
   if (setup.in == Stream::silent) ::close(console[0]);
+  if (setup.out == Stream::stalled) ::close(stalledOutput.ends[1]);
   if (setup.whileRunning) setup.whileRunning({child, outPath});
+  std::string stalledBytes;
+  if (setup.out == Stream::stalled) {
+    stalledBytes = drained(stalledOutput);
+    ::close(stalledOutput.ends[0]);
+  }
   ProgramRun run = waitFor(child, setup.timeLimit);
   if (setup.in == Stream::silent) ::close(console[1]);
   if (setup.out == Stream::given) run.out = fileContents(outPath);
+  if (setup.out == Stream::stalled) run.out = stalledBytes;
   if (setup.err == Stream::given && !setup.combineStreams) run.err = fileContents(errPath);
   return run;
 }

@@ -19,6 +19,15 @@ namespace emission::e2e {
 
 using testing_support::fileContents;
 
+// Whether the program, built like the tests, runs under a sanitizer, whose
+// shadow memory needs far more address space and resident memory than the
+// program itself.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool programSanitized = true;
+#else
+inline constexpr bool programSanitized = false;
+#endif
+
 inline const std::string kParameterFileName = "input_emission_TF.dat";
 inline const std::string kTableFileName = "emission_TF.dat";
 
@@ -71,6 +80,10 @@ enum class Stream {
   nullDevice,  // /dev/null
   closed,      // not open when the program starts
   silent,      // standard input only: a pipe that stays open and empty, a console that never answers
+  // Standard output only: a pipe already full when the program starts, so
+  // that its first console write waits until whileRunning has returned;
+  // then the pipe is read to its end and captured like a given stream.
+  stalled,
 };
 
 // The program while it runs, as the test sees it.

@@ -12,14 +12,6 @@
 namespace emission::e2e {
 namespace {
 
-// The sanitizers' shadow memory needs far more address space and resident
-// memory than the program itself.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
 // The program on parameters in a fresh directory on the given number of
 // threads; with addressSpaceKiB, under that limit of its address space.
 TableRun runOn(const std::string& parameters, const std::string& threads, long addressSpaceKiB = 0) {
@@ -38,7 +30,7 @@ const std::string deepTablesGrid = parameterFile("2000", "2001", "1", "1e9", "In
 constexpr long tensOfMegabytes_KiB = 64 * 1024;
 
 TEST(ThreadResources, PeakMemoryStaysWithinTensOfMegabytesWhateverTheThreadCount) {
-  if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory dwarfs the program's";
+  if (programSanitized) GTEST_SKIP() << "the sanitizers' shadow memory dwarfs the program's";
   const TableRun one = runOn(deepTablesGrid, "1");
   EXPECT_EQ(one.run.exitStatus, 1);
   EXPECT_EQ(recordsOf(one.table).records.size(), 3u);
@@ -58,7 +50,7 @@ TEST(ThreadResources, PeakMemoryStaysWithinTensOfMegabytesWhateverTheThreadCount
 class UnderAnAddressSpaceLimit : public testing::TestWithParam<long> {};
 
 TEST_P(UnderAnAddressSpaceLimit, SixtyFourThreadsGiveTheBytesOfOne) {
-  if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+  if (programSanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
   const std::string coldGrid = parameterFile("60", "60", "0", "1e8", "1e10", "2000", "F", "4.5");
   const TableRun one = runOn(coldGrid, "1");
   ASSERT_EQ(one.run.exitStatus, 0);
@@ -76,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, UnderAnAddressSpaceLimit, testing::Values(10000
                          });
 
 TEST(ThreadResources, MemoryRefusedEvenToOneThreadEndsWithTheErrorReportAfterTheRowsBefore) {
-  if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+  if (programSanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here";
   const TableRun unlimited = runOn(deepTablesGrid, "1");
   const std::string stopLine = " Too many steps in qromb\r\n";
   ASSERT_TRUE(unlimited.run.out.ends_with(stopLine));

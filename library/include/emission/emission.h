@@ -26,12 +26,18 @@
 // integration gives NaN at that point instead of InvalidArgument or
 // IntegrationError.
 //
-// The arithmetic runs with subnormal results flushed to zero and subnormal
-// operands read as zero, as in emission_TF, whatever the calling thread's
-// mode; the caller's mode is restored before each function returns.
+// The arithmetic runs in emission_TF's floating-point environment whatever
+// the caller's: round to nearest, no exception trapped, subnormal results
+// flushed to zero and subnormal operands read as zero. Each call (and each
+// worker thread of an array call) saves the caller's environment and gives
+// it back unchanged on every exit, exceptions included: rounding mode,
+// traps, subnormal mode and exception flags, so the flags the computation
+// raised are cleared. A caller that traps invalid operations, divisions by
+// zero or overflows, or rounds in another direction, gets the same bits and
+// no signal.
 //
-// Costs are measured in README's "Speed and threads"; the array calls share
-// work among the points of one field and cost a fraction of the single calls.
+// Costs: README's table "What a call costs"; the array calls share work
+// among the points of one field and cost a fraction of the single calls.
 #pragma once
 
 #include <cstddef>
@@ -172,8 +178,8 @@ class IntegrationError : public std::runtime_error {
 // 1e7 V/m) it is 0. Options::model chooses the barrier function: the
 // approximate model's closed v(y) puts jMG up to 0.37 % below exact
 // Murphy-Good where jMG >= 1 A/m**2 (README, Numerics). The array call
-// below shares work among the points of one field; costs are measured in
-// README.
+// below shares work among the points of one field; costs: README's table
+// "What a call costs".
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
