@@ -1,13 +1,26 @@
 // The compiled part of the Python package emission_tf: the library's array
-// calls on flat float64 arrays, run with the interpreter's lock released.
-// Broadcasting, shapes and the wording of errors in Python's terms are left
-// to the package's Python code (currents.py).
+// calls on flat float64 arrays. Broadcasting, shapes, the checks of the
+// arguments' types and the wording of errors in Python's terms are left to
+// the package's Python code (currents.py).
+//
+// An array call may run for minutes, so it must not deafen the interpreter
+// to control-C: it runs on a thread of its own with the interpreter's lock
+// released, while the calling thread waits in short steps and looks at the
+// signals between them. On an interrupt the computation is asked to stop,
+// its thread is joined, and the interpreter's KeyboardInterrupt is raised:
+// nothing of the call outlives it.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "emission/emission.h"
@@ -17,37 +30,69 @@ namespace py = pybind11;
 namespace {
 
 using FlatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
-                                              unsigned);
+using Values = std::vector<double>;
+
+// How long the calling thread waits between two looks at the signals: short
+// against the 0.2 s in which a user expects control-C to act, long against
+// the cost of taking the interpreter's lock for a look.
+constexpr std::chrono::milliseconds signalLookInterval{20};
 
 std::span<const double> valuesOf(const FlatArray& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-// The function at every point of the flat arrays (of equal size or of one
-// value), on `threads` threads (0: every hardware thread).
-py::array_t<double> atPoints(ArrayFunction function, const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af,
-                             unsigned threads) {
-  std::vector<double> values;
+// Runs compute(stop) on a thread of its own and waits for it, looking at
+// the signals every signalLookInterval. When a signal handler raises (a
+// KeyboardInterrupt from control-C), stop is requested, the thread is
+// joined, and that exception propagates; whatever the stopped computation
+// threw is then of no interest. Called with the interpreter's lock held.
+Values interruptibly(const std::function<Values(std::stop_token)>& compute) {
+  std::stop_source stop;
+  std::packaged_task<Values()> task([&] { return compute(stop.get_token()); });
+  std::future<Values> done = task.get_future();
+  bool interrupted = false;
   {
     const py::gil_scoped_release released;
-    values = function(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads);
+    std::jthread worker;
+    try {
+      worker = std::jthread([&task] { task(); });
+    } catch (const std::system_error&) {
+      task();  // no thread to spare: compute here, deaf to signals meanwhile
+    }
+    while (done.wait_for(signalLookInterval) != std::future_status::ready) {
+      const py::gil_scoped_acquire held;
+      if (PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        stop.request_stop();
+        break;
+      }
+    }
+    // The jthread joins here, before the lock is taken again: the stopped
+    // computation needs no lock to end.
   }
+  if (interrupted) throw py::error_already_set();
+  return done.get();
+}
+
+py::array_t<double> asArray(const Values& values) {
   py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
   std::copy(values.begin(), values.end(), result.mutable_data());
   return result;
 }
 
+using ArrayFunction = Values (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned);
 using PointFunction = double (*)(double, double, double);
 
-// NAME(Tw, Ew, Af, threads) on flat arrays, and NAME_at(Tw, Ew, Af) on one
-// point, which spares a scalar call the arrays' cost.
+// NAME(Tw, Ew, Af, threads) on flat arrays (of equal size or of one value),
+// on `threads` threads (0: every hardware thread), and NAME_at(Tw, Ew, Af)
+// on one point, which spares a scalar call the arrays' cost.
 template <ArrayFunction arrayFunction, PointFunction pointFunction>
 void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads) {
-        return atPoints(arrayFunction, Tw, Ew, Af, threads);
+        return asArray(interruptibly(
+            [&](std::stop_token) { return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads); }));
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
   m.def((name + "_at").c_str(),
@@ -58,10 +103,26 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
         py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
 }
 
+// The Schottky lowering at every value of a flat array: a square root each,
+// so no thread and no interrupt; an impossible field is named by its index.
+py::array_t<double> schottkyLowerings(const FlatArray& Ew) {
+  const std::span<const double> fields = valuesOf(Ew);
+  Values lowerings(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    try {
+      lowerings[i] = emission::schottkyLowering(fields[i]);
+    } catch (const emission::InvalidArgument& error) {
+      throw emission::InvalidArgument(error.function(), error.argument(), i, true, error.value(), error.reason());
+    }
+  }
+  return asArray(lowerings);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Flat-array current densities of emission_TF; use the package emission_tf instead.";
+  m.attr("__version__") = EMISSION_VERSION;
   // ArgumentError args: (position 0/1/2 of Tw/Ew/Af, flat index, value,
   // reason); the index is 0 for a single point.
   static py::exception<emission::InvalidArgument> argumentError(m, "ArgumentError", PyExc_ValueError);
@@ -86,4 +147,6 @@ PYBIND11_MODULE(_core, m) {
   defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN",
                                                      "Fowler-Nordheim current density (A/m**2) at every point.");
   defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  m.def("schottky_lowering", &schottkyLowerings, py::arg("Ew"), "Schottky lowering (eV) at every field.");
+  m.def("schottky_lowering_at", &emission::schottkyLowering, py::arg("Ew"), "Schottky lowering (eV) at one field.");
 }

@@ -23,6 +23,11 @@
 // mode; the caller's mode is restored before each function returns.
 #pragma once
 
+// The version of emission_TF, its C++ package and its Python package. This
+// line is the one place it is written: CMake, the Python packaging and the
+// program's --version all read it from here.
+#define EMISSION_VERSION "1.2.0"
+
 #include <cstddef>
 #include <span>
 #include <stdexcept>
