@@ -1,17 +1,19 @@
 // Cost of the Murphy-Good current density: single points, and whole sweeps
-// with and without confirmed convergence of the Romberg integration.
+// under each convergence rule of the Romberg integration.
 //
 // jMG: one straightforward evaluation at typical grid points; the
 // integration dominates, so the integrand evaluations per call and the
 // stages are reported beside the time.
 // SweepConvergence: jMG at every point of the typical, large and cold sweeps
-// (tabulated integrand, one thread, no rows formed), with each pass of the
-// convergence test confirmed by the next stage and without: the cost of the
-// confirmation in evaluations and time.
+// (tabulated integrand, one thread, no rows formed), under each convergence
+// rule: the default (confirmed), the one-stage confirmation of version 1.1
+// (single_stage) and the single test (none). The evaluations are the cost
+// measure that does not depend on the machine.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bench/bench_cases.h"
 #include "bench/sweep_parameters.h"
@@ -44,10 +46,10 @@ void BM_jMG(benchmark::State& state) {
 BENCHMARK(BM_jMG)->DenseRange(0, 3);
 
 void BM_SweepConvergence(benchmark::State& state, const emission::RunParameters& params,
-                         emission::ConvergenceCheck check) {
+                         emission::ConvergenceRule rule) {
   emission::setFlushToZeroMode();
   const emission::SweepGrid grid = emission::makeSweepGrid(params);
-  const emission::SweepOptions options{emission::JmgEvaluation::tabulated, 1, check};
+  const emission::SweepOptions options{emission::JmgEvaluation::tabulated, 1, rule};
   std::int64_t evaluations = 0;
   for (auto _ : state) {
     evaluations = 0;
@@ -65,11 +67,14 @@ void BM_SweepConvergence(benchmark::State& state, const emission::RunParameters&
 int registerSweepConvergence() {
   for (const emission::bench::SweepCase& sweep : emission::bench::sweepCases) {
     const bool slow = std::string_view(sweep.name) != emission::bench::typicalSweep.name;
-    for (const auto check : {emission::ConvergenceCheck::confirmed, emission::ConvergenceCheck::unconfirmed}) {
-      const std::string name = std::string("BM_SweepConvergence/") + sweep.name +
-                               (check == emission::ConvergenceCheck::confirmed ? "_confirmed" : "_unconfirmed");
+    const std::pair<emission::ConvergenceRule, const char*> rules[] = {
+        {emission::ConvergenceRule::confirmed, "_confirmed"},
+        {emission::ConvergenceRule::singleStage, "_single_stage"},
+        {emission::ConvergenceRule::none, "_none"}};
+    for (const auto& [rule, suffix] : rules) {
+      const std::string name = std::string("BM_SweepConvergence/") + sweep.name + suffix;
       auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), BM_SweepConvergence,
-                                                     emission::bench::runParametersOf(sweep), check);
+                                                     emission::bench::runParametersOf(sweep), rule);
       benchmark->Unit(benchmark::kMillisecond);
       if (slow) benchmark->Iterations(3);
     }

@@ -38,7 +38,10 @@ std::string usageText() {
   text += std::to_string(maxDefaultSweepThreads);
   text +=
       ")\n"
-      "  EMISSION_TF_CONFIRM  0 turns off the confirmation of Romberg convergence\n"
+      "  EMISSION_TF_CONFIRM  the Romberg convergence rule of earlier tables:\n"
+      "                       0 the original single test, 1 the one-stage\n"
+      "                       confirmation of version 1.1 (by default the\n"
+      "                       rule of this version)\n"
       "\n"
       "The parameter file, the table and every message are explained in the\n"
       "README of the source tree:\n  ";

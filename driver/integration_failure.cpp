@@ -14,6 +14,10 @@ void stopOnIntegrationFailure(IntegrationFailure failure) {
     case IntegrationFailure::tooManySteps:
       consoleWrite({std::string_view("Too many steps in qromb")});
       break;
+    case IntegrationFailure::invalidSettings:
+      // The program's own settings are valid; this marks a fault in it.
+      consoleWrite({std::string_view("Invalid settings of qromb")});
+      break;
     case IntegrationFailure::none:
       break;
   }

@@ -7,9 +7,9 @@
 
 namespace emission {
 
-// Writes the console text of the failure ("Failure in POLINT" or "Too many
-// steps in qromb") and ends the run without a stop message. Only a real
-// failure is passed; none ends the run without text.
+// Writes the console text of the failure ("Failure in POLINT", "Too many
+// steps in qromb", or "Invalid settings of qromb", a fault of the program) and ends the run without a stop message.
+// Only a real failure is passed; none ends the run without text.
 [[noreturn]] void stopOnIntegrationFailure(IntegrationFailure failure);
 
 }  // namespace emission

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/field_evaluator.h"
 #include "ground/fp_mode.h"
 #include "integration/romberg.h"
+#include "physics/field_evaluator.h"
 
 namespace emission {
 
@@ -146,7 +146,8 @@ class ParallelSweep {
   bool awaitOutcome(const PointResult& result);
   JmgOutcome evaluateHere(const Chunk& chunk, std::int64_t p);
   std::shared_ptr<const FieldEvaluator> makeField(double Ew) const {
-    return std::make_shared<const FieldEvaluator>(Ew, Af_, options_.evaluation, options_.convergence);
+    return std::make_shared<const FieldEvaluator>(Ew, perField_, options_.evaluation,
+                                                  RombergSettings{.rule = options_.convergence});
   }
   void callOffAndJoin();
 
@@ -294,7 +295,7 @@ bool ParallelSweep::evaluate(const Claim& claim) {
     if (field == nullptr) continue;
     PointResult& result = chunk.results[p - chunk.first];
     try {
-      result.outcome = field->at(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)));
+      result.outcome = field->jmgAt(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)), Af_);
       result.published.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
       granted = false;
@@ -348,7 +349,7 @@ JmgOutcome ParallelSweep::evaluateHere(const Chunk& chunk, std::int64_t p) {
     }
     field = ownField_.get();
   }
-  return field->at(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)));
+  return field->jmgAt(temperatureAt(grid_, static_cast<std::int32_t>(p % perField_)), Af_);
 }
 
 void ParallelSweep::callOffAndJoin() {

@@ -19,9 +19,10 @@ int sweepThreadCount(const char* setting, unsigned hardwareThreads) {
   return threads;
 }
 
-ConvergenceCheck convergenceCheck(const char* setting) {
-  if (setting != nullptr && std::string_view(setting) == "0") return ConvergenceCheck::unconfirmed;
-  return ConvergenceCheck::confirmed;
+ConvergenceRule convergenceRule(const char* setting) {
+  if (setting != nullptr && std::string_view(setting) == "0") return ConvergenceRule::none;
+  if (setting != nullptr && std::string_view(setting) == "1") return ConvergenceRule::singleStage;
+  return ConvergenceRule::confirmed;
 }
 
 SweepOptions programSweepOptions() {
@@ -30,7 +31,7 @@ SweepOptions programSweepOptions() {
   SweepOptions options;
   options.evaluation = JmgEvaluation::tabulated;
   options.threads = sweepThreadCount(std::getenv(threadsVariable.c_str()), std::thread::hardware_concurrency());
-  options.convergence = convergenceCheck(std::getenv(confirmVariable.c_str()));
+  options.convergence = convergenceRule(std::getenv(confirmVariable.c_str()));
   return options;
 }
 

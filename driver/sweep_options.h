@@ -6,19 +6,15 @@
 #include <string_view>
 
 #include "integration/romberg.h"
+#include "physics/field_evaluator.h"
 
 namespace emission {
-
-enum class JmgEvaluation {
-  straightforward,  // the integrand func at every abscissa
-  tabulated,        // abscissa and field quantities from tables shared across temperatures
-};
 
 struct SweepOptions {
   JmgEvaluation evaluation = JmgEvaluation::tabulated;
   int threads = 1;  // threads that evaluate, the calling thread included; 1: the calling thread alone
-  // Whether a converged Romberg stage must be confirmed by the next one.
-  ConvergenceCheck convergence = ConvergenceCheck::confirmed;
+  // When a Romberg stage that passes the convergence test is accepted.
+  ConvergenceRule convergence = ConvergenceRule::confirmed;
 };
 
 // The environment variable that sets the number of threads.
@@ -37,17 +33,19 @@ inline constexpr int maxDefaultSweepThreads = 4;
 // maxDefaultSweepThreads.
 int sweepThreadCount(const char* setting, unsigned hardwareThreads);
 
-// The environment variable that turns the confirmation of converged Romberg
-// stages off, for tables that must match ones made without it.
+// The environment variable that selects an earlier convergence rule of the
+// Romberg integration, for tables that must match ones made with it.
 inline constexpr std::string_view confirmationVariable = "EMISSION_TF_CONFIRM";
 
-// The check for a setting of EMISSION_TF_CONFIRM (null when it is not set):
-// exactly "0" turns confirmation off; anything else, or nothing, leaves it on.
-ConvergenceCheck convergenceCheck(const char* setting);
+// The rule for a setting of EMISSION_TF_CONFIRM (null when it is not set):
+// exactly "0" gives the original single test (none), exactly "1" the
+// confirmation by one further stage (singleStage, the rule of version 1.1);
+// anything else, or nothing, the default rule (confirmed).
+ConvergenceRule convergenceRule(const char* setting);
 
 // The program's options: the tabulated evaluation on the number of threads
 // that EMISSION_TF_THREADS sets, by default on the hardware threads up to
-// maxDefaultSweepThreads, with the convergence check that EMISSION_TF_CONFIRM
+// maxDefaultSweepThreads, with the convergence rule that EMISSION_TF_CONFIRM
 // sets.
 SweepOptions programSweepOptions();
 

@@ -18,6 +18,14 @@ double trapstage(std::span<const double> values, double a, double b, double s, i
   return ((sum * (b - a)) / m + s) * 0.5;
 }
 
+double absoluteTrapstage(std::span<const double> values, double a, double b, double s, int n) {
+  if (n == 1) return 0.5 * (b - a) * (std::abs(values[0]) + std::abs(values[1]));
+  const double m = static_cast<double>(stageSize(n));
+  double sum = 0.0;
+  for (const double value : values) sum = sum + std::abs(value);
+  return ((sum * (b - a)) / m + s) * 0.5;
+}
+
 PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>& ya) {
   // Start from the point nearest to abscissa 0; of two equally near points
   // the earlier one. k counts from 1.

@@ -2,16 +2,32 @@
 // stage, extrapolated to zero step by a polynomial through the last five
 // sums as a function of the squared relative step (Neville's scheme).
 //
-// The integrator reports its failures as values and never acts on them: the
-// caller decides what a failure means for the run.
+// When to use it: smooth integrands on a fixed finite interval whose values
+// are cheapest a whole stage at a time (tables shared across calls, vector
+// passes), and several integrands over the same abscissae, integrated in one
+// pass (qrombVector). When not: integrable singularities, infinite
+// intervals, or integrands whose features are narrower than the finest
+// stage's step and whose place is unknown; use an adaptive Gauss-Kronrod
+// rule there (e.g. GSL's qags, Boost's gauss_kronrod).
+//
+// Convergence, per component: an extrapolation passes when its last
+// correction |dY| is at most relativeTolerance * |Y|, absoluteTolerance, or
+// l1Tolerance * (integral of |f|); the rule then decides whether a pass is
+// accepted at once or must be confirmed by later stages (ConvergenceRule).
+//
+// The value returned is always the extrapolation of the accepted stage, with
+// its error estimate beside it. The integrator reports its failures as
+// values and never acts on them: the caller decides what a failure means.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -23,33 +39,118 @@ inline constexpr int rombergPointsPerExtrapolation = 5;
 // Halving the step quarters its square, the extrapolation variable.
 inline constexpr double rombergStepSquareFactor = 0.25;
 
-// Whether a stage that passes the convergence test is checked against the
-// next stage before it is accepted.
-enum class ConvergenceCheck {
-  confirmed,    // the next stage's extrapolation must agree
-  unconfirmed,  // the first stage that passes is accepted
+// When a stage whose extrapolation passes the test is accepted.
+enum class ConvergenceRule {
+  // The default: a pass is accepted only as evidence of convergence; see
+  // ConvergenceTest for the rule.
+  confirmed,
+  // A pass at stage j is accepted once the extrapolation of stage j + 1
+  // agrees with it (the rule of emission_TF 1.1).
+  singleStage,
+  // The first stage that passes is accepted (the original rule).
+  none,
 };
 
 struct RombergSettings {
   // A stage passes when its last correction is at most this share of its
   // extrapolation (or both are exactly 0).
   double relativeTolerance = 1e-6;
+  // ... or at most this much (0: not used). For integrals that may vanish.
+  double absoluteTolerance = 0;
+  // ... or at most this share of the integral of |f| (0: not used), the
+  // test for integrands that change sign.
+  double l1Tolerance = 0;
   // Stages computed at most (1 to rombergMaxStages).
   int maxStages = rombergMaxStages;
-  // A pass at stage j is confirmed when the extrapolation of stage j + 1
-  // differs from it by at most this share of it.
+  // A pass at stage j is confirmed when a later extrapolation differs from
+  // it by at most this share of it (or by the absolute or L1 bound).
   double confirmationTolerance = 1e-5;
-  ConvergenceCheck check = ConvergenceCheck::confirmed;
+  ConvergenceRule rule = ConvergenceRule::confirmed;
+  // The first stage whose extrapolation may be accepted (1 to maxStages;
+  // nothing is accepted before stage 5 anyway). A caller that knows the
+  // width of the integrand's narrowest feature sets the stage whose step
+  // resolves it.
+  int firstAcceptedStage = rombergPointsPerExtrapolation;
 };
 
-enum class IntegrationFailure { none, coincidingAbscissae, tooManySteps };
+// Whether the settings can be used: no tolerance negative or NaN, the stage
+// limit and the first accepted stage within 1..rombergMaxStages, a known rule.
+bool validRombergSettings(const RombergSettings& settings);
+
+enum class IntegrationFailure { none, coincidingAbscissae, tooManySteps, invalidSettings };
+
+// One extrapolation of the Romberg table: the value at zero step and the
+// last correction added to it.
+struct Extrapolation {
+  double y;
+  double dy;
+};
+
+// What one stage gives a component's convergence test.
+struct StageRecord {
+  int stage;                                   // 1 to rombergMaxStages
+  double sum;                                  // the trapezoid sum of f
+  double absoluteSum;                          // the trapezoid sum of |f| (0 when not formed)
+  std::optional<Extrapolation> extrapolation;  // from stage 5 on
+};
+
+// The convergence test of one integral, fed stage by stage. It implements
+// the rules of ConvergenceRule; the accepted value is always the
+// extrapolation of the accepted stage.
+class ConvergenceTest {
+ public:
+  ConvergenceTest() = default;
+  explicit ConvergenceTest(const RombergSettings& settings) : settings_(settings) {}
+
+  // Takes the next stage's record (stages in order, from 1).
+  void record(const StageRecord& stage);
+
+  bool accepted() const { return acceptedStage_ != 0; }
+  int acceptedStage() const { return acceptedStage_; }
+  double value() const { return value_; }
+  double error() const { return error_; }
+  // The extrapolation of the last stage recorded (NaN before stage 5).
+  double lastExtrapolation() const { return last_.y; }
+
+ private:
+  // Whether the extrapolation e passes the tolerance test.
+  bool passes(const Extrapolation& e, double absoluteSum) const;
+  // Whether next agrees with the earlier extrapolation within the
+  // confirmation bound.
+  bool confirms(double next, double earlier, double absoluteSum) const;
+  void accept(const Extrapolation& e, int stage, double error);
+
+  RombergSettings settings_;
+  Extrapolation last_{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  // The stage that passed and awaits confirmation (0: none), and its extrapolation.
+  int pendingStage_ = 0;
+  Extrapolation pending_{};
+  // Trapezoid sums of the last three stages, newest last.
+  std::array<double, 3> sums_{};
+  int acceptedStage_ = 0;
+  double value_ = std::numeric_limits<double>::quiet_NaN();
+  double error_ = std::numeric_limits<double>::quiet_NaN();
+};
 
 struct RombergResult {
-  double value;                // the converged integral; see qromb for failures
+  double value;                // the accepted extrapolation; see qromb for failures
   IntegrationFailure failure;  // none when value has converged
-  int stages;                  // trapezoid stages computed, 1 to maxStages
+  int stages;                  // trapezoid stages computed, 0 to maxStages
   std::int64_t evaluations;    // integrand values computed, 2**(stages-1) + 1
   int acceptedStage;           // the stage whose extrapolation is value; 0 on failure
+  double error;                // estimate of |value - integral|; NaN on failure
+};
+
+// The K integrals of a vector integrand. Each component has its own
+// accepted stage; stages and evaluations are the pass's, shared by all.
+template <std::size_t K>
+struct RombergVectorResult {
+  std::array<double, K> value;       // each component's accepted extrapolation
+  std::array<double, K> error;       // each component's error estimate
+  std::array<int, K> acceptedStage;  // 0: the component did not converge
+  IntegrationFailure failure;        // none when every component converged
+  int stages;                        // trapezoid stages computed
+  std::int64_t evaluations;          // abscissae evaluated (each gives K values)
 };
 
 struct PolintResult {
@@ -68,10 +169,20 @@ PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>
 // 2**(n-2) midpoints, added in increasing order of the abscissa.
 double trapstage(std::span<const double> values, double a, double b, double s, int n);
 
+// The same sum for |f|: the trapezoid estimate of the integral of |f|.
+double absoluteTrapstage(std::span<const double> values, double a, double b, double s, int n);
+
 // An integrand of the stage form: given a stage, it writes its values at
 // the stage's abscissae, in their order, into values.
 template <class Integrand>
 concept StageIntegrand = std::is_invocable_v<Integrand&, const TrapezoidStage&, std::span<double>>;
+
+// A vector integrand of the stage form: given a stage, it writes the values
+// of each of its K components at the stage's abscissae into values[k].
+template <class Integrand, std::size_t K>
+concept VectorStageIntegrand = std::is_invocable_v < Integrand&,
+        const TrapezoidStage&, const std::array<std::span<double>, K>
+& > ;
 
 // The values of an integrand at one stage's abscissae: the stage form is
 // asked for the whole stage; a plain function of the abscissa, the reference
@@ -85,77 +196,160 @@ void evaluateStage(Integrand& f, const TrapezoidStage& stage, std::span<double> 
   }
 }
 
-// Whether the extrapolation y with last correction dy passes the test. A
-// NaN or infinite quotient does not pass, except for y = dy = 0: an
-// integrand that was exactly 0 at every abscissa so far.
-inline bool passesConvergenceTest(const PolintResult& p, double relativeTolerance) {
-  return std::abs(p.dy / p.y) <= relativeTolerance || (p.y == 0 && p.dy == 0);
+// The same for a vector integrand: the stage form, or a plain function of
+// the abscissa returning std::array<double, K>.
+template <std::size_t K, class Integrand>
+void evaluateVectorStage(Integrand& f, const TrapezoidStage& stage, const std::array<std::span<double>, K>& values) {
+  if constexpr (VectorStageIntegrand<Integrand, K>) {
+    f(stage, values);
+  } else {
+    for (std::size_t i = 0; i < stage.abscissae.size(); ++i) {
+      const std::array<double, K> v = f(stage.abscissae[i]);
+      for (std::size_t k = 0; k < K; ++k) values[k][i] = v[k];
+    }
+  }
 }
 
-// Whether the next stage's extrapolation confirms the one that passed.
-inline bool confirmsConvergence(double next, double passed, double confirmationTolerance) {
-  return std::abs(next - passed) <= confirmationTolerance * std::abs(passed);
-}
+namespace romberg_detail {
 
-// Integral of f over [abscissae.a(), abscissae.b()] by Romberg's method,
-// f in either form (see evaluateStage). From stage 5 on, each stage's
-// extrapolation is tested; one that passes is returned unchanged, but (when
-// confirmation is asked for, and below the last stage) only once the next
-// stage's extrapolation agrees with it. The test alone can be fooled: while
-// a narrow peak of the integrand spans only a few sample steps, the
-// trapezoid sums are still far off and the last correction can come out
-// small by chance. A pass that the next stage contradicts does not count;
-// that next stage is tested in its turn. On tooManySteps, value is the
-// extrapolation of the last stage; on coincidingAbscissae it is NaN. The
-// step and stage tables are local to the call, so calls may run side by
-// side.
+// The values of the stage in hand, per component: on the stack for the
+// first stages, then in a buffer that grows with the stage.
+template <std::size_t K>
+class StageValues {
+ public:
+  std::array<std::span<double>, K> forStage(int n) {
+    const std::int64_t count = stageSize(n);
+    double* base = onStack_.data();
+    if (count > stackValues) {
+      if (count > heapCapacity_) {
+        onHeap_ = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(count) * K);
+        heapCapacity_ = count;
+      }
+      base = onHeap_.get();
+    }
+    std::array<std::span<double>, K> spans;
+    for (std::size_t k = 0; k < K; ++k) spans[k] = std::span<double>(base + k * count, static_cast<std::size_t>(count));
+    return spans;
+  }
+
+ private:
+  static constexpr std::int64_t stackValues = 512;
+  std::array<double, stackValues * K> onStack_;
+  std::unique_ptr<double[]> onHeap_;
+  std::int64_t heapCapacity_ = 0;
+};
+
+// A scalar integrand seen as a vector integrand of one component.
 template <class Integrand>
-RombergResult qromb(Integrand&& f, const RombergAbscissae& abscissae, const RombergSettings& settings = {}) {
-  const int maxStages = std::clamp(settings.maxStages, 1, rombergMaxStages);
-  std::array<double, rombergMaxStages + 1> h{};  // squared relative steps
-  std::array<double, rombergMaxStages + 1> s{};  // trapezoid sums
-  // The values of the stage in hand: on the stack for the first stages, then
-  // in a buffer that grows with the stage.
-  constexpr std::int64_t stackValues = 512;
-  std::array<double, stackValues> valuesOnStack;
-  std::unique_ptr<double[]> valuesOnHeap;
-  std::int64_t evaluations = 0;
-  double estimate = std::numeric_limits<double>::quiet_NaN();
-  bool passed = false;  // the previous stage's estimate passed the test
+struct OneComponent {
+  Integrand& f;
+  void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, 1>& values) const {
+    evaluateStage(f, stage, values[0]);
+  }
+};
+
+}  // namespace romberg_detail
+
+// The K integrals of a vector integrand f over [abscissae.a(),
+// abscissae.b()] in one pass of Romberg's method: every stage asks f once
+// for all K components at the stage's abscissae; component k is tested
+// with settings[k] (its own tolerances, rule, first accepted stage and
+// stage limit) and, once accepted, keeps its value while the others go on.
+// The pass ends when every component is accepted, or with tooManySteps
+// when one reaches its stage limit unaccepted (its value is then its last
+// extrapolation, its acceptedStage 0). Invalid settings give
+// invalidSettings before f is called. The step and stage tables are local
+// to the call, so calls may run side by side.
+template <std::size_t K, class Integrand>
+RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscissae,
+                                   const std::array<RombergSettings, K>& settings) {
+  static_assert(K >= 1, "a vector integrand has at least one component");
+  RombergVectorResult<K> result{};
+  result.failure = IntegrationFailure::none;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  result.value.fill(nan);
+  result.error.fill(nan);
+  int maxStages = 0;
+  for (const RombergSettings& s : settings) {
+    if (!validRombergSettings(s)) {
+      result.failure = IntegrationFailure::invalidSettings;
+      return result;
+    }
+    maxStages = std::max(maxStages, s.maxStages);
+  }
+  std::array<ConvergenceTest, K> tests;
+  std::array<bool, K> absoluteSums{};
+  for (std::size_t k = 0; k < K; ++k) {
+    tests[k] = ConvergenceTest(settings[k]);
+    absoluteSums[k] = settings[k].l1Tolerance > 0;
+  }
+  std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
+  std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
+  std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
+  romberg_detail::StageValues<K> buffer;
   h[0] = 1.0;
   for (int j = 1; j <= maxStages; ++j) {
     const TrapezoidStage stage = abscissae.stage(j);
-    const std::int64_t count = stageSize(j);
-    if (count > stackValues) valuesOnHeap = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(count));
-    const std::span<double> values(count > stackValues ? valuesOnHeap.get() : valuesOnStack.data(),
-                                   static_cast<std::size_t>(count));
-    evaluateStage(f, stage, values);
-    evaluations += count;
-    s[j - 1] = trapstage(values, abscissae.a(), abscissae.b(), s[j - 1], j);
-    if (j >= rombergPointsPerExtrapolation) {
-      std::array<double, 5> xa{};
-      std::array<double, 5> ya{};
-      for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
-        xa[i] = h[j - rombergPointsPerExtrapolation + i];
-        ya[i] = s[j - rombergPointsPerExtrapolation + i];
+    const std::array<std::span<double>, K> values = buffer.forStage(j);
+    evaluateVectorStage<K>(f, stage, values);
+    result.stages = j;
+    result.evaluations += stageSize(j);
+    bool allAccepted = true;
+    for (std::size_t k = 0; k < K; ++k) {
+      s[k][j - 1] = trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
+      if (absoluteSums[k]) {
+        sAbs[k][j - 1] = absoluteTrapstage(values[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j);
       }
-      const PolintResult p = polint(xa, ya);
-      if (p.coincidingAbscissae) {
-        return {p.y, IntegrationFailure::coincidingAbscissae, j, evaluations, 0};
+      if (!tests[k].accepted()) {
+        StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
+        if (j >= rombergPointsPerExtrapolation) {
+          std::array<double, 5> xa{};
+          std::array<double, 5> ya{};
+          for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
+            xa[i] = h[j - rombergPointsPerExtrapolation + i];
+            ya[i] = s[k][j - rombergPointsPerExtrapolation + i];
+          }
+          const PolintResult p = polint(xa, ya);
+          if (p.coincidingAbscissae) {
+            result.failure = IntegrationFailure::coincidingAbscissae;
+            result.value[k] = p.y;
+            return result;
+          }
+          record.extrapolation = Extrapolation{p.y, p.dy};
+        }
+        tests[k].record(record);
+        if (tests[k].accepted()) {
+          result.value[k] = tests[k].value();
+          result.error[k] = tests[k].error();
+          result.acceptedStage[k] = tests[k].acceptedStage();
+        } else {
+          result.value[k] = tests[k].lastExtrapolation();
+          if (j >= settings[k].maxStages) {
+            result.failure = IntegrationFailure::tooManySteps;
+            return result;
+          }
+        }
       }
-      if (passed && confirmsConvergence(p.y, estimate, settings.confirmationTolerance)) {
-        return {estimate, IntegrationFailure::none, j, evaluations, j - 1};
-      }
-      passed = passesConvergenceTest(p, settings.relativeTolerance);
-      if (passed && (settings.check == ConvergenceCheck::unconfirmed || j == maxStages)) {
-        return {p.y, IntegrationFailure::none, j, evaluations, j};
-      }
-      estimate = p.y;
+      allAccepted = allAccepted && tests[k].accepted();
+      s[k][j] = s[k][j - 1];
+      sAbs[k][j] = sAbs[k][j - 1];
     }
-    s[j] = s[j - 1];
+    if (allAccepted) return result;
     h[j] = rombergStepSquareFactor * h[j - 1];
   }
-  return {estimate, IntegrationFailure::tooManySteps, maxStages, evaluations, 0};
+  result.failure = IntegrationFailure::tooManySteps;
+  return result;
+}
+
+// The integral of a scalar integrand f over [abscissae.a(), abscissae.b()]:
+// qrombVector with one component, f in either form (see evaluateStage). On
+// tooManySteps, value is the extrapolation of the last stage; on
+// coincidingAbscissae and invalidSettings it is NaN.
+template <class Integrand>
+RombergResult qromb(Integrand&& f, const RombergAbscissae& abscissae, const RombergSettings& settings = {}) {
+  const romberg_detail::OneComponent<std::remove_reference_t<Integrand>> vector{f};
+  const RombergVectorResult<1> r = qrombVector<1>(vector, abscissae, {settings});
+  return {r.value[0], r.failure, r.stages, r.evaluations, r.acceptedStage[0], r.error[0]};
 }
 
 // qromb over [a, b], with abscissae of its own.
@@ -163,6 +357,13 @@ template <class Integrand>
 RombergResult qromb(Integrand&& f, double a, double b, const RombergSettings& settings = {}) {
   const RombergAbscissae abscissae(a, b);
   return qromb(f, abscissae, settings);
+}
+
+// qrombVector over [a, b], with abscissae of its own.
+template <std::size_t K, class Integrand>
+RombergVectorResult<K> qrombVector(Integrand&& f, double a, double b, const std::array<RombergSettings, K>& settings) {
+  const RombergAbscissae abscissae(a, b);
+  return qrombVector<K>(f, abscissae, settings);
 }
 
 }  // namespace emission

@@ -3,16 +3,19 @@
 #include <cmath>
 #include <cstddef>
 
+#include "physics/barrier_function.h"
 #include "physics/integrand.h"
 
 namespace emission {
 
 namespace {
 
-// y2, root and v of every stage, one array of three parts per stage.
-const StageArrays<rombergMaxStages>& quantityArrays() {
-  static const auto* const arrays = new StageArrays<rombergMaxStages>();
-  return *arrays;
+// y2, root and v of every stage, one array of three parts per stage, for
+// each model (never destroyed, like the abscissae).
+const StageArrays<rombergMaxStages>& quantityArrays(MurphyGoodModel model) {
+  static const auto* const approximate = new StageArrays<rombergMaxStages>();
+  static const auto* const exact = new StageArrays<rombergMaxStages>();
+  return model == MurphyGoodModel::exact ? *exact : *approximate;
 }
 
 }  // namespace
@@ -22,15 +25,15 @@ const RombergAbscissae& murphyGoodAbscissae() {
   return *abscissae;
 }
 
-AbscissaStage abscissaQuantities(int n) {
+AbscissaStage abscissaQuantities(int n, MurphyGoodModel model) {
   const std::span<const double> y = murphyGoodAbscissae().stage(n).abscissae;
   const std::size_t count = y.size();
-  const double* parts = quantityArrays().get(n, 3 * count, [y, count](double* out) {
+  const double* parts = quantityArrays(model).get(n, 3 * count, [y, count, model](double* out) {
     for (std::size_t i = 0; i < count; ++i) {
       const double y2 = y[i] * y[i];
       out[i] = y2;
       out[count + i] = std::sqrt(y2 * y[i]);
-      out[2 * count + i] = vMG(y[i]);
+      out[2 * count + i] = barrierFunction(y[i], model);
     }
   });
   return {y, {parts, count}, {parts + count, count}, {parts + 2 * count, count}};

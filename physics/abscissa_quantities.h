@@ -9,6 +9,7 @@
 
 #include "integration/romberg_abscissae.h"
 #include "integration/stage_arrays.h"
+#include "physics/emission_model.h"
 
 namespace emission {
 
@@ -19,17 +20,18 @@ const RombergAbscissae& murphyGoodAbscissae();
 // The abscissa-only quantities of one stage, indexed like the stage's
 // abscissae and formed exactly as the integrand forms them. None of them is
 // subnormal for n >= 2 (the smallest abscissa is sqrt(2)/2**19), so they do
-// not depend on the flush-to-zero mode; stage 1 holds y = 0, where v is NaN
-// (the integrand's zero test comes first there).
+// not depend on the flush-to-zero mode; stage 1 holds y = 0, where the
+// approximate v is NaN (the integrand's zero test comes first there).
 struct AbscissaStage {
   std::span<const double> y;     // the abscissa
   std::span<const double> y2;    // y*y
   std::span<const double> root;  // sqrt(y2*y), that is y**(3/2)
-  std::span<const double> v;     // the barrier function vMG(y)
+  std::span<const double> v;     // the barrier function v(y) of the model
 };
 
-// The quantities of stage n (1 to 20) of murphyGoodAbscissae(), each stage
-// formed on first use. Safe to call from several threads at once.
-AbscissaStage abscissaQuantities(int n);
+// The quantities of stage n (1 to 20) of murphyGoodAbscissae() with the
+// barrier function of the model, each stage of each model formed on first
+// use. Safe to call from several threads at once.
+AbscissaStage abscissaQuantities(int n, MurphyGoodModel model = MurphyGoodModel::approximate);
 
 }  // namespace emission

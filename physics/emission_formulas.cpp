@@ -15,14 +15,14 @@ constexpr double secondFowlerNordheimConstant_V_per_m_eV3_2 = 6830888000.0;
 
 double schottkyLowering_eV(double Ew) { return std::sqrt(Ew) * schottkyCoefficient_eV_per_sqrtVm; }
 
-double richardsonCurrent(double Tw, double Af) {
-  const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
+double richardsonCurrent(double Tw, double Af, double A) {
+  const double AT2 = (A * Tw) * Tw;
   return std::exp((kelvinPerElectronvolt_K_per_eV * Af) / (-Tw)) * AT2;
 }
 
-double richardsonSchottkyCurrent(double Ew, double Tw, double Af) {
+double richardsonSchottkyCurrent(double Ew, double Tw, double Af, double A) {
   const double DelA = schottkyLowering_eV(Ew);
-  const double AT2 = (richardsonConstant_A_per_m2K2 * Tw) * Tw;
+  const double AT2 = (A * Tw) * Tw;
   return AT2 * std::exp(((Af - DelA) * kelvinPerElectronvolt_K_per_eV) / (-Tw));
 }
 

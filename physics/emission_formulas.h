@@ -3,6 +3,8 @@
 // closed approximations of the Fowler-Nordheim functions v(y) and t(y).
 #pragma once
 
+#include "physics/physical_constants.h"
+
 namespace emission {
 
 // Current densities in A/m**2.
@@ -18,8 +20,9 @@ struct ClassicalCurrents {
 // (and Ew = 0 a NaN jFN); they are returned as they come.
 ClassicalCurrents classicalCurrents(double Ew, double Tw, double Af);
 
-double richardsonCurrent(double Tw, double Af);
-double richardsonSchottkyCurrent(double Ew, double Tw, double Af);
+// A is the Richardson constant, A/(m**2 K**2): the model's own by default.
+double richardsonCurrent(double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
+double richardsonSchottkyCurrent(double Ew, double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
 double fowlerNordheimCurrent(double Ew, double Af);
 
 // The Schottky lowering inside the formulas, DelA = sqrt(Ew) * 3.794687303e-5

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "physics/barrier_function.h"
+#include "physics/emission_model.h"
 #include "physics/integrand_params.h"
 
 namespace emission {
@@ -18,20 +20,16 @@ namespace emission {
 // never leaves [0, sqrt(2)].
 inline constexpr double upperIntegrationLimit = std::numbers::sqrt2;
 
-// Closed approximation of the Murphy-Good barrier function v(y): 1 at y = 0,
-// 0 at y = 1 (exactly, from both branches), about -0.774 at y = sqrt(2).
-double vMG(double y);
-
 // The barrier transmission w / (w + 1), w = exp(-TunnelFac * v / root), with
-// root = y**(3/2) and v = vMG(y), exactly as func forms it.
+// root = y**(3/2) and v the barrier function at y, exactly as func forms it.
 inline double transmission(double TunnelFac, double root, double v) {
   const double w = std::exp(((-TunnelFac) / root) * v);
   return w / (w + 1);
 }
 
 // The integrand at abscissa x (the variable y) for the point described by
-// params. An abscissa outside [0, sqrt(2)] marks a fault of the caller and
-// gives NaN.
-double func(double x, const IntegrandParams& params);
+// params, with the barrier function of the model. An abscissa outside
+// [0, sqrt(2)] marks a fault of the caller and gives NaN.
+double func(double x, const IntegrandParams& params, MurphyGoodModel model = MurphyGoodModel::approximate);
 
 }  // namespace emission

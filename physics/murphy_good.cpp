@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "physics/emission_formulas.h"
+#include "physics/fermi_dirac_integrals.h"
 #include "physics/integrand.h"
 #include "physics/physical_constants.h"
 
@@ -36,7 +37,8 @@ IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   return params;
 }
 
-double closedFormTerm(double z) {
+double closedFormTerm(double z, MurphyGoodModel model) {
+  if (model == MurphyGoodModel::exact) return supplyAbove(z);
   const double t = std::abs(z);
   const double e1 = std::exp(-t);
   double C = 0.0;
@@ -54,12 +56,18 @@ double closedFormTerm(double z) {
   return C;
 }
 
-double richardsonSchottkyJmg(double Ew, double Tw, double Af) { return richardsonSchottkyCurrent(Ew, Tw, Af); }
+double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A) {
+  return richardsonSchottkyCurrent(Ew, Tw, Af, A);
+}
 
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings) {
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings, const EmissionModel& model) {
+  const MurphyGoodModel barrier = model.murphyGood;
   return evaluateJmgWith(
-      Ew, Tw, Af, [](const IntegrandParams& params) { return [params](double y) { return func(y, params); }; },
-      settings);
+      Ew, Tw, Af,
+      [barrier](const IntegrandParams& params) {
+        return [params, barrier](double y) { return func(y, params, barrier); };
+      },
+      settings, model);
 }
 
 }  // namespace emission

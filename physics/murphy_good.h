@@ -14,6 +14,7 @@
 #include "integration/romberg.h"
 #include "physics/abscissa_quantities.h"
 #include "physics/emission_formulas.h"
+#include "physics/emission_model.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
@@ -21,10 +22,11 @@
 namespace emission {
 
 // The supply integral over the levels u from z to infinity of
-// ln(1 + exp(-u)) (levels in units of kT): a rational approximation in
-// exp(-|z|), reflected for z < 0; 0 where exp(-|z|) is not above the
-// smallest normal double.
-double closedFormTerm(double z);
+// ln(1 + exp(-u)) (levels in units of kT), which is -Li2(-exp(-z)). The
+// approximate model's: a rational approximation in exp(-|z|), reflected for
+// z < 0; 0 where exp(-|z|) is not above the smallest normal double. The
+// exact model's: the dilogarithm itself.
+double closedFormTerm(double z, MurphyGoodModel model = MurphyGoodModel::approximate);
 
 struct JmgOutcome {
   double jMG;                  // A/m**2; NaN when the integration failed
@@ -34,35 +36,41 @@ struct JmgOutcome {
   int acceptedStage;           // the stage whose extrapolation was taken (0: none)
 };
 
-// The Richardson-Schottky current density that stands for jMG below 10 V/m.
-double richardsonSchottkyJmg(double Ew, double Tw, double Af);
+// The Richardson-Schottky current density that stands for jMG below 10 V/m,
+// with the Richardson constant A (A/(m**2 K**2)).
+double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
 
 // jMG for field Ew (V/m), wall temperature Tw (K), work function Af (eV),
 // with the integration's failure returned, never acted on. The integral is
 // taken over the integrand that makeIntegrand(params) returns for the point's
-// parameters; any such integrand gives func's values, so the choice changes
-// only the speed. settings are the integration's.
+// parameters; any such integrand gives the values of func with the model's
+// barrier function, so the choice changes only the speed. settings are the
+// integration's; model gives the closed-form term and the Richardson
+// constant (and must be the integrand's).
 template <class MakeIntegrand>
 JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& makeIntegrand,
-                           const RombergSettings& settings) {
+                           const RombergSettings& settings, const EmissionModel& model = {}) {
+  const double A = model.richardsonConstant();
   if (Ew < murphyGoodThresholdField_V_per_m) {
-    return {richardsonSchottkyJmg(Ew, Tw, Af), IntegrationFailure::none, 0, 0, 0};
+    return {richardsonSchottkyJmg(Ew, Tw, Af, A), IntegrationFailure::none, 0, 0, 0};
   }
   const double DelA = schottkyLowering_eV(Ew);
   // The level (in kT) at y = sqrt(2), where the integral hands over to the
   // closed-form term.
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-  const double C = closedFormTerm(z);
+  const double C = closedFormTerm(z, model.murphyGood);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
   const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), settings);
   if (S.failure != IntegrationFailure::none) {
     return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations, 0};
   }
-  const double jMG = (C + S.value * params.DelA_kT) * ((richardsonConstant_A_per_m2K2 * Tw) * Tw);
+  const double jMG = (C + S.value * params.DelA_kT) * ((A * Tw) * Tw);
   return {jMG, IntegrationFailure::none, S.stages, S.evaluations, S.acceptedStage};
 }
 
-// evaluateJmgWith the integrand func itself.
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings = {});
+// evaluateJmgWith the integrand func itself, with the model's barrier
+// function.
+JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings = {},
+                       const EmissionModel& model = {});
 
 }  // namespace emission

@@ -61,12 +61,12 @@ void TabulatedIntegrand::operator()(const TrapezoidStage& stage, std::span<doubl
   // Stage 1 samples the ends: y = 0, where func's zero test gives 0 before
   // anything else, and y = sqrt(2). func itself serves them.
   if (stage.number == 1) {
-    for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_);
+    for (std::size_t i = 0; i < y.size(); ++i) f[i] = func(y[i], params_, transmission_.model());
     return;
   }
   // From stage 2 on every abscissa lies inside (0, sqrt(2)), in increasing
   // order.
-  const std::span<const double> y2 = abscissaQuantities(stage.number).y2;
+  const std::span<const double> y2 = abscissaQuantities(stage.number, transmission_.model()).y2;
   const std::span<const double> D = transmission_.stage(stage.number);
   for (std::size_t first = 0; first < y.size(); first += blockSize) {
     const std::size_t n = std::min(blockSize, y.size() - first);

@@ -4,10 +4,11 @@
 
 namespace emission {
 
-JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af, const RombergSettings& settings) {
+JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af, const RombergSettings& settings,
+                                double richardsonFactor) {
   return evaluateJmgWith(
       field.Ew(), Tw, Af, [&field](const IntegrandParams& params) { return TabulatedIntegrand(field, params); },
-      settings);
+      settings, EmissionModel{field.model(), richardsonFactor});
 }
 
 }  // namespace emission

@@ -9,9 +9,12 @@
 namespace emission {
 
 // jMG at wall temperature Tw (K) and work function Af (eV) for the field of
-// the table: bit for bit evaluateJmg(field.Ew(), Tw, Af), with the same
-// failure, stages and evaluations. Safe to call from several threads at once.
+// the table: bit for bit evaluateJmg(field.Ew(), Tw, Af, settings, model),
+// with the same failure, stages and evaluations, for the model whose
+// barrier function is the table's and whose Richardson constant is
+// richardsonFactor times the model's own. Safe to call from several threads
+// at once.
 JmgOutcome evaluateJmgTabulated(const TransmissionTable& field, double Tw, double Af,
-                                const RombergSettings& settings = {});
+                                const RombergSettings& settings = {}, double richardsonFactor = 1.0);
 
 }  // namespace emission

@@ -9,12 +9,13 @@
 
 namespace emission {
 
-TransmissionTable::TransmissionTable(double Ew) : Ew_(Ew), TunnelFac_(tunnellingFactor(Ew)) {}
+TransmissionTable::TransmissionTable(double Ew, MurphyGoodModel model)
+    : Ew_(Ew), TunnelFac_(tunnellingFactor(Ew)), model_(model) {}
 
 std::span<const double> TransmissionTable::stage(int n) const {
   const auto count = static_cast<std::size_t>(stageSize(n));
   const double* D = stages_.get(n, count, [this, n, count](double* out) {
-    const AbscissaStage abscissae = abscissaQuantities(n);
+    const AbscissaStage abscissae = abscissaQuantities(n, model_);
     for (std::size_t i = 0; i < count; ++i) {
       out[i] = transmission(TunnelFac_, abscissae.root[i], abscissae.v[i]);
     }

@@ -8,6 +8,7 @@
 
 #include "integration/romberg_abscissae.h"
 #include "integration/stage_arrays.h"
+#include "physics/emission_model.h"
 
 namespace emission {
 
@@ -17,13 +18,14 @@ namespace emission {
 // that uses a table must run in the same mode.
 class TransmissionTable {
  public:
-  // The table of the field Ew (V/m).
-  explicit TransmissionTable(double Ew);
+  // The table of the field Ew (V/m) with the barrier function of the model.
+  explicit TransmissionTable(double Ew, MurphyGoodModel model = MurphyGoodModel::approximate);
   TransmissionTable(const TransmissionTable&) = delete;
   TransmissionTable& operator=(const TransmissionTable&) = delete;
 
   double Ew() const { return Ew_; }
   double TunnelFac() const { return TunnelFac_; }
+  MurphyGoodModel model() const { return model_; }
 
   // D at the abscissae of stage n (2 to 20) of murphyGoodAbscissae(),
   // indexed like them, formed exactly as the integrand forms it.
@@ -32,6 +34,7 @@ class TransmissionTable {
  private:
   double Ew_;
   double TunnelFac_;
+  MurphyGoodModel model_;
   StageArrays<rombergMaxStages> stages_;
 };
 

@@ -34,7 +34,8 @@ TEST(StopOnIntegrationFailureDeathTest, WritesTheConsoleTextAndStops) {
     const char* text;
   };
   const Case cases[] = {{"polint", IntegrationFailure::coincidingAbscissae, " Failure in POLINT\r\n"},
-                        {"qromb", IntegrationFailure::tooManySteps, " Too many steps in qromb\r\n"}};
+                        {"qromb", IntegrationFailure::tooManySteps, " Too many steps in qromb\r\n"},
+                        {"settings", IntegrationFailure::invalidSettings, " Invalid settings of qromb\r\n"}};
   for (const Case& c : cases) {
     const std::string path = stdoutFileFor(c.name);
     // Nothing on standard error: the stop has no message.

@@ -22,7 +22,7 @@ namespace {
 constexpr double sqrt2 = std::numbers::sqrt2;
 
 // Settings that accept the first stage that passes the test.
-constexpr RombergSettings unconfirmed{.check = ConvergenceCheck::unconfirmed};
+constexpr RombergSettings unconfirmed{.rule = ConvergenceRule::none};
 
 TEST(QrombTest, LinearIntegrandPassesAtTheFirstExtrapolationAndTheNextStageConfirms) {
   // Every trapezoid sum of a linear integrand is already the integral, so

@@ -10,6 +10,10 @@
 // itself, then the array call on one thread and on every hardware thread.
 // Each array call reports its time as a fraction of the straightforward
 // one, both from the fastest of their iterations in this run.
+//
+// Models: the array call on one thread with the approximate and the exact
+// Murphy-Good model taking turns in every iteration, and the exact model's
+// time as a multiple of the approximate one's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,9 +47,10 @@ void BM_SingleCall_jMG(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleCall_jMG)->DenseRange(0, 3);
 
-void BM_SingleCall_formula(benchmark::State& state, double (*formula)(double, double, double)) {
+void BM_SingleCall_formula(benchmark::State& state,
+                           double (*formula)(double, double, double, const emission::Options&)) {
   const Point p = typicalPoints[1];
-  for (auto _ : state) benchmark::DoNotOptimize(formula(p.Tw, p.Ew, workFunction_eV));
+  for (auto _ : state) benchmark::DoNotOptimize(formula(p.Tw, p.Ew, workFunction_eV, {}));
   setPointLabel(state, p);
 }
 BENCHMARK_CAPTURE(BM_SingleCall_formula, jR, emission::jR);
@@ -114,11 +119,30 @@ void BM_LargeSweep_arrayCall(benchmark::State& state) {
   state.counters["fraction_of_straightforward"] = seconds / straightforwardSeconds();
 }
 
+void BM_LargeSweep_models(benchmark::State& state) {
+  const SweepPoints& sweep = largeSweepPoints();
+  const std::vector<double> Af = {workFunction_eV};
+  emission::Options exact;
+  exact.model = emission::Model::exact;
+  const emission::Options models[] = {emission::Options{}, exact};
+  const std::vector<double> seconds = emission::bench::fastestIterations(state, 2, [&](std::size_t model) {
+    const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, 1, models[model]);
+    benchmark::DoNotOptimize(j.data());
+  });
+  const double points = static_cast<double>(sweep.Tw.size());
+  state.counters["approximate_ns_per_point"] = seconds[0] * 1e9 / points;
+  state.counters["exact_ns_per_point"] = seconds[1] * 1e9 / points;
+  state.counters["exact_over_approximate"] = seconds[1] / seconds[0];
+}
+
 // The reference runs first, so that the array calls' fractions are measured
 // in the same run. Three iterations of the reference, which takes about a
 // second; five of each array call, which has more to lose when other work
 // takes a core for a moment.
 BENCHMARK(BM_LargeSweep_straightforward)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LargeSweep_arrayCall)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Five turns of each model; the first call of the exact model also fills its
+// abscissa tables, which every later call shares.
+BENCHMARK(BM_LargeSweep_models)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

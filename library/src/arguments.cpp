@@ -12,6 +12,18 @@ namespace emission::library {
 const char* argumentFault(Argument argument, double value) {
   if (std::isnan(value)) return "is not a number";
   if (std::isinf(value)) return "is infinite";
+  // The arithmetic reads subnormal operands as zero: the value given is not
+  // the value computed with.
+  if (isSubnormal(value)) {
+    switch (argument) {
+      case Argument::temperature:
+        return "is subnormal, which the computation reads as 0 K";
+      case Argument::field:
+        return "is subnormal, which the computation reads as 0 V/m";
+      case Argument::workFunction:
+        return "is subnormal, which the computation reads as 0 eV";
+    }
+  }
   switch (argument) {
     case Argument::temperature:
       return value > 0 ? nullptr : "is not above 0 K";
@@ -30,12 +42,20 @@ constexpr Argument argumentsInOrder[argumentCount] = {Argument::temperature, Arg
 
 }  // namespace
 
-void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV) {
+int firstFaultyArgument(double Tw_K, double Ew_V_per_m, double Af_eV) {
   const double values[argumentCount] = {Tw_K, Ew_V_per_m, Af_eV};
   for (int position = 0; position < argumentCount; ++position) {
-    if (const char* fault = argumentFault(argumentsInOrder[position], values[position])) {
-      throw InvalidArgument(function, argumentNames[position], 0, false, values[position], fault);
-    }
+    if (argumentFault(argumentsInOrder[position], values[position]) != nullptr) return position;
+  }
+  return -1;
+}
+
+void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV) {
+  const double values[argumentCount] = {Tw_K, Ew_V_per_m, Af_eV};
+  const int position = firstFaultyArgument(Tw_K, Ew_V_per_m, Af_eV);
+  if (position >= 0) {
+    throw InvalidArgument(function, argumentNames[position], 0, false, values[position],
+                          argumentFault(argumentsInOrder[position], values[position]));
   }
 }
 
@@ -55,13 +75,21 @@ void checkPoints(const char* function, std::span<const double> Tw_K, std::span<c
 std::size_t pointCount(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
                        std::span<const double> Af_eV) {
   const std::size_t sizes[argumentCount] = {Tw_K.size(), Ew_V_per_m.size(), Af_eV.size()};
-  const bool anyEmpty = std::find(std::begin(sizes), std::end(sizes), 0) != std::end(sizes);
-  const std::size_t points = anyEmpty ? 0 : *std::max_element(std::begin(sizes), std::end(sizes));
+  // The number of points is set by the first empty span, else by the first
+  // span that holds more than one value; a span of another length (not 1)
+  // is at fault.
+  const std::size_t* empty = std::find(std::begin(sizes), std::end(sizes), 0);
+  int setBy = empty != std::end(sizes) ? static_cast<int>(empty - std::begin(sizes)) : -1;
+  for (int position = 0; setBy < 0 && position < argumentCount; ++position) {
+    if (sizes[position] != 1) setBy = position;
+  }
+  const std::size_t points = setBy < 0 ? 1 : sizes[setBy];
   for (int position = 0; position < argumentCount; ++position) {
     if (sizes[position] != points && sizes[position] != 1) {
       throw std::invalid_argument(std::string("emission::") + function + ": " + argumentNames[position] + " holds " +
-                                  std::to_string(sizes[position]) + " values for " + std::to_string(points) +
-                                  " points; a span holds one value per point or a single value for all");
+                                  std::to_string(sizes[position]) + " values where " + argumentNames[setBy] +
+                                  " holds " + std::to_string(points) +
+                                  "; a span holds one value per point or a single value for all");
     }
   }
   return points;

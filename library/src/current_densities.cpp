@@ -1,10 +1,11 @@
-// The single-point functions: check the point, evaluate it in flush-to-zero
-// mode, report a failed integration by an exception.
+// The public current densities: one kernel each (point_kernels.h), at one
+// point and at many.
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
 #include "library/src/arguments.h"
+#include "library/src/options.h"
 #include "library/src/point_kernels.h"
-#include "physics/murphy_good.h"
+#include "library/src/quantity_calls.h"
 
 namespace emission {
 
@@ -25,48 +26,47 @@ const char* integrationFailureText(IntegrationFailure failure) {
 
 }  // namespace library
 
-namespace {
+using library::only;
+using library::valuesAtPoint;
+using library::valuesAtPoints;
+using Values = std::span<const double>;
 
-template <class Kernel>
-double checkedPoint(const char* function, Kernel kernel, double Tw_K, double Ew_V_per_m, double Af_eV) {
-  library::checkPoint(function, Tw_K, Ew_V_per_m, Af_eV);
-  const FlushToZeroScope flushing;
-  return kernel(Tw_K, Ew_V_per_m, Af_eV);
+double jMG(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("jMG", library::jMGKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+double jR(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("jR", library::jRKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+double jRS(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("jRS", library::jRSKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+double jFN(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("jFN", library::jFNKernel, Tw_K, Ew_V_per_m, Af_eV, options));
+}
+double jH(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  return only(valuesAtPoint<1>("jH", library::jHKernel, Tw_K, Ew_V_per_m, Af_eV, options));
 }
 
-}  // namespace
-
-double jMG(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  return checkedPoint(
-      "jMG",
-      [](double Tw, double Ew, double Af) {
-        const JmgOutcome outcome = evaluateJmg(Ew, Tw, Af);
-        if (outcome.failure != IntegrationFailure::none) {
-          throw IntegrationError(0, false, Tw, Ew, Af, library::integrationFailureText(outcome.failure));
-        }
-        return outcome.jMG;
-      },
-      Tw_K, Ew_V_per_m, Af_eV);
+std::vector<double> jMG(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("jMG", library::jMGKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+std::vector<double> jR(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("jR", library::jRKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+std::vector<double> jRS(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("jRS", library::jRSKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+std::vector<double> jFN(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("jFN", library::jFNKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+std::vector<double> jH(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  return only(valuesAtPoints<1>("jH", library::jHKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
 }
 
-double jR(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  return checkedPoint("jR", library::jRAt, Tw_K, Ew_V_per_m, Af_eV);
-}
-
-double jRS(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  return checkedPoint("jRS", library::jRSAt, Tw_K, Ew_V_per_m, Af_eV);
-}
-
-double jFN(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  return checkedPoint("jFN", library::jFNAt, Tw_K, Ew_V_per_m, Af_eV);
-}
-
-double jH(double Tw_K, double Ew_V_per_m, double Af_eV) {
-  return checkedPoint("jH", library::jHAt, Tw_K, Ew_V_per_m, Af_eV);
-}
-
-double schottkyLowering(double Ew_V_per_m) {
+double schottkyLowering(double Ew_V_per_m, const Options& options) {
+  library::checkOptions("schottkyLowering", options);
   if (const char* fault = library::argumentFault(library::Argument::field, Ew_V_per_m)) {
+    if (options.errors == ErrorMode::nan) return std::numeric_limits<double>::quiet_NaN();
     throw InvalidArgument("schottkyLowering", library::argumentNames[1], 0, false, Ew_V_per_m, fault);
   }
   const FlushToZeroScope flushing;

@@ -30,9 +30,9 @@ std::string invalidArgumentMessage(const char* function, const char* argument, s
          reason;
 }
 
-std::string integrationErrorMessage(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
-                                    const char* failure) {
-  std::string text = std::string("emission::jMG: ") + failure + " at ";
+std::string integrationErrorMessage(const char* function, std::size_t index, bool inArray, double Tw_K,
+                                    double Ew_V_per_m, double Af_eV, const char* failure) {
+  std::string text = std::string("emission::") + function + ": " + failure + " at ";
   if (inArray) text += "point " + std::to_string(index) + ", ";
   return text + "Tw_K = " + decimal(Tw_K) + ", Ew_V_per_m = " + decimal(Ew_V_per_m) + ", Af_eV = " + decimal(Af_eV);
 }
@@ -55,13 +55,18 @@ int InvalidArgument::position() const noexcept {
   return -1;
 }
 
-IntegrationError::IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
-                                   const char* failure)
-    : std::runtime_error(integrationErrorMessage(index, inArray, Tw_K, Ew_V_per_m, Af_eV, failure)),
+IntegrationError::IntegrationError(const char* function, std::size_t index, bool inArray, double Tw_K,
+                                   double Ew_V_per_m, double Af_eV, const char* failure)
+    : std::runtime_error(integrationErrorMessage(function, index, inArray, Tw_K, Ew_V_per_m, Af_eV, failure)),
+      function_(function),
       index_(index),
       Tw_K_(Tw_K),
       Ew_V_per_m_(Ew_V_per_m),
       Af_eV_(Af_eV),
       failure_(failure) {}
+
+Cancelled::Cancelled(const char* function)
+    : std::runtime_error(std::string("emission::") + function + ": stopped on request before all points were done"),
+      function_(function) {}
 
 }  // namespace emission

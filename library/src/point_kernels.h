@@ -1,22 +1,39 @@
-// The current densities at one point as emission_TF computes them: no
-// argument checks, in the calling thread's floating-point mode. The public
-// functions check the point and set the mode around these.
+// The kernels of the library's quantities: each quantity at one point as
+// emission_TF computes it, in the library's argument order (Tw_K,
+// Ew_V_per_m, Af_eV; the program's routines take the field first), without
+// argument checks and in the calling thread's floating-point mode. The
+// machinery of quantity_calls.h does the rest.
 #pragma once
 
-#include "integration/romberg.h"
+#include "library/src/quantity_calls.h"
 #include "physics/emission_formulas.h"
+#include "physics/field_evaluator.h"
 #include "physics/jh_formula.h"
 
 namespace emission::library {
 
-// The arguments in the library's order (Tw_K, Ew_V_per_m, Af_eV); the
-// program's routines take the field first.
-inline double jRAt(double Tw, double /*Ew: no field in Richardson's formula*/, double Af) { return richardsonCurrent(Tw, Af); }
-inline double jRSAt(double Tw, double Ew, double Af) { return richardsonSchottkyCurrent(Ew, Tw, Af); }
-inline double jFNAt(double /*Tw: cold emission*/, double Ew, double Af) { return fowlerNordheimCurrent(Ew, Af); }
-inline double jHAt(double Tw, double Ew, double /*Af: jH does not depend on it*/) { return jHcalc(Ew, Tw); }
+inline PointValues<1> jMGKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const JmgOutcome outcome = field.jmgAt(Tw, Af);
+  return {{outcome.jMG}, outcome.failure};
+}
 
-// What went wrong in a failed integration, for IntegrationError.
-const char* integrationFailureText(IntegrationFailure failure);
+inline PointValues<1> jRKernel(double Tw, double /*Ew: no field in Richardson's formula*/, double Af,
+                               const EmissionModel& model) {
+  return {{richardsonCurrent(Tw, Af, model.richardsonConstant())}};
+}
+
+inline PointValues<1> jRSKernel(double Tw, double Ew, double Af, const EmissionModel& model) {
+  return {{richardsonSchottkyCurrent(Ew, Tw, Af, model.richardsonConstant())}};
+}
+
+inline PointValues<1> jFNKernel(double /*Tw: cold emission*/, double Ew, double Af,
+                                const EmissionModel& /*no Richardson constant*/) {
+  return {{fowlerNordheimCurrent(Ew, Af)}};
+}
+
+inline PointValues<1> jHKernel(double Tw, double Ew, double /*Af: jH does not depend on it*/,
+                               const EmissionModel& /*no Richardson constant*/) {
+  return {{jHcalc(Ew, Tw)}};
+}
 
 }  // namespace emission::library

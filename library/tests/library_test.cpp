@@ -57,7 +57,7 @@ TEST(LibraryValues, ClassicalFormulasTakeTheirArgumentsInOrder) {
   // temperature and field would be far off.
   struct Case {
     const char* name;
-    double (*function)(double, double, double);
+    double (*function)(double, double, double, const emission::Options&);
     Point point;
     double expected;
   };
@@ -68,7 +68,7 @@ TEST(LibraryValues, ClassicalFormulasTakeTheirArgumentsInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(c.function(c.point.Tw, c.point.Ew, c.point.Af) / c.expected, 1.0, 1e-5);
+    EXPECT_NEAR(c.function(c.point.Tw, c.point.Ew, c.point.Af, {}) / c.expected, 1.0, 1e-5);
   }
   EXPECT_EQ(emission::schottkyLowering(1e9), emission::schottkyLowering_eV(1e9));
   // jRS stands for jMG below 10 V/m, bit for bit.
@@ -112,8 +112,8 @@ TEST(LibraryThreads, ConcurrentCallsGiveTheSequentialValues) {
 }
 
 using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
-                                              unsigned);
-using PointFunction = double (*)(double, double, double);
+                                              unsigned, const emission::Options&);
+using PointFunction = double (*)(double, double, double, const emission::Options&);
 
 struct NamedFunction {
   const char* name;
@@ -153,10 +153,10 @@ TEST(LibraryArrays, EveryPointIsTheSingleCallsValue) {
   for (const NamedFunction& f : functions) {
     for (unsigned threads : {1u, 2u, 3u, 0u}) {
       SCOPED_TRACE(testing::Message() << f.name << " on " << threads << " threads");
-      const std::vector<double> values = f.array(grid.Tw, grid.Ew, grid.Af, threads);
+      const std::vector<double> values = f.array(grid.Tw, grid.Ew, grid.Af, threads, {});
       ASSERT_EQ(values.size(), grid.Tw.size());
       for (std::size_t i = 0; i < values.size(); ++i) {
-        const double single = f.point(grid.Tw[i], grid.Ew[i], grid.Af[i]);
+        const double single = f.point(grid.Tw[i], grid.Ew[i], grid.Af[i], {});
         ASSERT_TRUE(values[i] == single || (std::isnan(values[i]) && std::isnan(single))) << "point " << i;
       }
     }
@@ -210,7 +210,7 @@ TEST(LibraryErrors, ImpossibleArgumentsAreRefusedByName) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << f.name << "(" << c.point.Tw << ", " << c.point.Ew << ", " << c.point.Af
                                       << ")");
-      const Refusal refusal = refusalOf([&] { f.point(c.point.Tw, c.point.Ew, c.point.Af); });
+      const Refusal refusal = refusalOf([&] { f.point(c.point.Tw, c.point.Ew, c.point.Af, {}); });
       EXPECT_EQ(refusal.argument, c.argument);
       EXPECT_EQ(refusal.reason, c.reason);
       EXPECT_NE(refusal.message.find(std::string("emission::") + f.name + ": " + c.argument + " = "), std::string::npos)
@@ -231,11 +231,11 @@ TEST(LibraryErrors, ArrayCallsNameTheFirstImpossibleValue) {
   for (const NamedFunction& f : functions) {
     SCOPED_TRACE(f.name);
     // Every temperature is checked before the first field.
-    const Refusal temperature = refusalOf([&] { f.array(Tw, Ew, Af, 0); });
+    const Refusal temperature = refusalOf([&] { f.array(Tw, Ew, Af, 0, {}); });
     EXPECT_EQ(temperature.argument, "Tw_K");
     EXPECT_EQ(temperature.index, 2u);
     EXPECT_NE(temperature.message.find("Tw_K[2] = -5 is not above 0 K"), std::string::npos) << temperature.message;
-    const Refusal field = refusalOf([&] { f.array(std::vector<double>{300}, Ew, Af, 0); });
+    const Refusal field = refusalOf([&] { f.array(std::vector<double>{300}, Ew, Af, 0, {}); });
     EXPECT_EQ(field.argument, "Ew_V_per_m");
     EXPECT_EQ(field.index, 1u);
   }

@@ -144,7 +144,7 @@ TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
   const PrematurePoint& p = GetParam();
   const double confirmed = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af));
   EXPECT_LT(confirmed, worstBound);
-  const RombergSettings unconfirmed{.check = ConvergenceCheck::unconfirmed};
+  const RombergSettings unconfirmed{.rule = ConvergenceRule::none};
   const double first = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af, unconfirmed));
   EXPECT_NEAR(first, std::abs(p.unconfirmed), 0.001);
 }

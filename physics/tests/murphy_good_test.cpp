@@ -129,7 +129,7 @@ TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {
   // 450 K, 7.943e9 V/m, 4.5 eV: the test passes at stage 5, 4.7 % below the
   // converged current; the next stage contradicts it.
   const double Ew = 7.943282347242822e9;
-  const JmgOutcome first = evaluateJmg(Ew, 450, 4.5, RombergSettings{.check = ConvergenceCheck::unconfirmed});
+  const JmgOutcome first = evaluateJmg(Ew, 450, 4.5, RombergSettings{.rule = ConvergenceRule::none});
   EXPECT_EQ(first.acceptedStage, 5);
   EXPECT_EQ(first.evaluations, 17);
   const JmgOutcome confirmed = evaluateJmg(Ew, 450, 4.5);

@@ -147,8 +147,9 @@ TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
     inMode(flushToZero, [&] {
       for (const Point& p : all) {
         const TransmissionTable table(p.Ew);
-        for (const ConvergenceCheck check : {ConvergenceCheck::confirmed, ConvergenceCheck::unconfirmed}) {
-          const RombergSettings settings{.check = check};
+        for (const ConvergenceRule rule :
+             {ConvergenceRule::confirmed, ConvergenceRule::singleStage, ConvergenceRule::none}) {
+          const RombergSettings settings{.rule = rule};
           const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af, settings);
           const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af, settings);
           EXPECT_TRUE(sameDouble(fast.jMG, expected.jMG)) << describe(p);

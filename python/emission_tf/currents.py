@@ -5,7 +5,7 @@ package EmissionTF), bit for bit the program's values."""
 from __future__ import annotations
 
 import math
-from typing import Callable, Sequence
+from typing import Callable, Literal, Sequence
 
 import numpy as np
 from numpy.typing import ArrayLike, NDArray
@@ -32,6 +32,10 @@ overflows: fields above about 2e37 V/m, temperatures near 1e-300 K.
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")
 
+Model = Literal["approximate", "exact"]
+ErrorMode = Literal["raise", "nan"]
+ConvergenceRule = Literal["confirmed", "single-stage", "none"]
+
 def _index_text(index: tuple[int, ...]) -> str:
     return "[" + ", ".join(str(i) for i in index) + "]" if index else ""
 
@@ -46,14 +50,35 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
     return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
 
 
+# The choices of the keywords that name one; the compiled part knows them
+# and names a value it does not know.
+_CHOICE_KEYWORDS = ("model", "errors", "convergence")
+
+
+def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMode,
+             convergence: ConvergenceRule) -> dict:
+    """The keywords every function takes, checked for their kind here and
+    for their value by the compiled part."""
+    options = {"model": model, "errors": errors, "convergence": convergence}
+    for keyword, value in options.items():
+        if not isinstance(value, str):
+            raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
+    if not is_real_scalar(richardson_factor):
+        raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
+    options["richardson_factor"] = float(richardson_factor)
+    return options
+
+
 def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
-              threads: int | None) -> float | NDArray[np.float64]:
+              threads: int | None, options: dict) -> float | NDArray[np.float64]:
     count = thread_count(name, threads)
     if is_real_scalar(Tw) and is_real_scalar(Ew) and is_real_scalar(Af):
         try:
-            return at_point(float(Tw), float(Ew), float(Af))
+            return at_point(float(Tw), float(Ew), float(Af), **options)
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
+        except ValueError as error:  # a keyword's value
+            raise ValueError(f"{name}: {error}") from None
     arrays = [real_array(name, argument, value) for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af))]
     try:
         shape = np.broadcast_shapes(*(array.shape for array in arrays))
@@ -66,9 +91,11 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
     flat = [array.reshape(-1) if spread and array.size == 1
             else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
     try:
-        values = at_points(*flat, count)
+        values = at_points(*flat, count, **options)
     except (_core.ArgumentError, IntegrationError) as error:
         raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
+    except ValueError as error:  # a keyword's value
+        raise ValueError(f"{name}: {error}") from None
     if shape == ():
         return float(values[0])
     return values.reshape(shape)
@@ -102,6 +129,21 @@ _COMMON = """
     threads : int, optional
         Threads for an array call, a whole number from 1 to 256; None (the
         default) uses every core. The result does not depend on it.
+    model : {"approximate", "exact"}
+        The barrier function v(y) of jMG: "approximate" (the default) is the
+        program's closed approximation, "exact" Murphy and Good's v(y) from
+        elliptic integrals; jMG differs by up to a few tenths of a per cent.
+        The closed formulas do not depend on it.
+    richardson_factor : float
+        Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for
+        a fitted effective constant; positive and finite (default 1). It
+        scales jMG, jR and jRS; jFN and jH carry no Richardson constant.
+    errors : {"raise", "nan"}
+        "raise" (the default) raises for an impossible point or a failed
+        integration; "nan" gives NaN at exactly those points instead.
+    convergence : {"confirmed", "single-stage", "none"}
+        The stopping rule of jMG's Romberg integration; "confirmed" (the
+        default) is the program's (see README, "Numerics").
 
     Returns
     -------
@@ -113,13 +155,15 @@ _COMMON = """
     ------
     TypeError
         An argument that is not real numbers (None, text, complex numbers,
-        dates, Python objects, a masked array), or `threads` not None nor a
-        whole number.
+        dates, Python objects, a masked array), `threads` not None nor a
+        whole number, a keyword of the wrong kind, or an unknown keyword.
     ValueError
         A temperature not above 0 K, a negative field, a work function not
         above 0 eV, NaN or infinity (the message names the argument and the
-        first offending index in its own shape); `threads` outside 1-256;
-        shapes that do not broadcast.
+        first offending index in its own shape; with errors="nan" NaN there
+        instead); `threads` outside 1-256; an unknown model, errors or
+        convergence, or a richardson_factor not positive and finite; shapes
+        that do not broadcast.
     KeyboardInterrupt
         Control-C during an array call: the call stops within a fraction
         of a second and leaves nothing running.
@@ -133,7 +177,9 @@ def _documented(function: Callable) -> Callable:
 
 
 @_documented
-def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None) -> float | NDArray[np.float64]:
+def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Murphy-Good thermo-field current density (A/m**2).
 
     The current of the wall's Fermi-Dirac electrons through and over the
@@ -141,8 +187,8 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     levels above the barrier plus the Romberg integral of the Murphy-Good
     integrand; below 10 V/m the Richardson-Schottky value. Valid from
     cryogenic temperatures to far above melting; 0 where the current lies
-    below the smallest double. Accurate to about 4e-7 typically, 4.6e-5 at
-    worst, against a converged quadrature of the same model.
+    below the smallest double. Its accuracy against a converged quadrature
+    of the same model is stated in README, "Numerics".
 
     The points of one field value share the barrier's transmission, so a
     grid of temperatures by fields costs a fraction of its single calls
@@ -165,12 +211,19 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     >>> print(np.array2string(j, precision=3))
     [[2.181e-09 1.593e-04 5.283e+12]
      [2.025e+02 3.304e+04 6.374e+12]]
+    >>> round(et.jMG(2000.0, 1e9, 4.5, model="exact"), 1)
+    33052.9
+    >>> et.jMG([2000.0, -1.0], 1e9, 4.5, errors="nan")
+    array([33044.53617883,            nan])
     """
-    return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads)
+    return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads,
+                     _options("jMG", model, richardson_factor, errors, convergence))
 
 
 @_documented
-def jR(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None) -> float | NDArray[np.float64]:
+def jR(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Richardson current density (A/m**2): thermionic emission, no field.
 
     A Tw**2 exp(-Af/kT) with A = 1201744.27 A/(m**2 K**2). Ew does not enter
@@ -185,11 +238,14 @@ def jR(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = Non
     >>> et.jR(2000.0, 0.0, 4.5)
     22.207672452018922
     """
-    return _evaluate("jR", _core.jR, _core.jR_at, Tw, Ew, Af, threads)
+    return _evaluate("jR", _core.jR, _core.jR_at, Tw, Ew, Af, threads,
+                     _options("jR", model, richardson_factor, errors, convergence))
 
 
 @_documented
-def jRS(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None) -> float | NDArray[np.float64]:
+def jRS(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Richardson-Schottky current density (A/m**2).
 
     Thermionic emission over the barrier lowered by the field,
@@ -205,11 +261,14 @@ def jRS(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     >>> round(et.jRS(2000.0, 1e9, 4.5) / et.jMG(2000.0, 1e9, 4.5), 4)
     0.7082
     """
-    return _evaluate("jRS", _core.jRS, _core.jRS_at, Tw, Ew, Af, threads)
+    return _evaluate("jRS", _core.jRS, _core.jRS_at, Tw, Ew, Af, threads,
+                     _options("jRS", model, richardson_factor, errors, convergence))
 
 
 @_documented
-def jFN(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None) -> float | NDArray[np.float64]:
+def jFN(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Fowler-Nordheim current density (A/m**2): cold field emission.
 
     (1.5414341e-6 Ew**2 / (Af t(y)**2)) exp(-6830888000 v(y) Af**1.5 / Ew)
@@ -225,11 +284,14 @@ def jFN(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     >>> round(et.jFN(300.0, 1e10, 4.5) / et.jMG(300.0, 1e10, 4.5), 3)
     1.141
     """
-    return _evaluate("jFN", _core.jFN, _core.jFN_at, Tw, Ew, Af, threads)
+    return _evaluate("jFN", _core.jFN, _core.jFN_at, Tw, Ew, Af, threads,
+                     _options("jFN", model, richardson_factor, errors, convergence))
 
 
 @_documented
-def jH(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None) -> float | NDArray[np.float64]:
+def jH(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """The interpolation formula jH (A/m**2) for thermo-field emission.
 
     A closed function of temperature and field, fitted for one work
@@ -248,7 +310,8 @@ def jH(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = Non
     >>> et.jH(600.0, 1e8, 4.5) < 0
     True
     """
-    return _evaluate("jH", _core.jH, _core.jH_at, Tw, Ew, Af, threads)
+    return _evaluate("jH", _core.jH, _core.jH_at, Tw, Ew, Af, threads,
+                     _options("jH", model, richardson_factor, errors, convergence))
 
 
 def schottky_lowering(Ew: ArrayLike) -> float | NDArray[np.float64]:

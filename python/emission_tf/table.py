@@ -223,11 +223,41 @@ def _parse_header(record: str) -> tuple[float | None, str]:
         raise TableFormatError(f"record 1: {error}") from None
 
 
+# A whole row of each length in one pattern, every field at its exact
+# width: the I4 temperature, then ES13.3 values (a number with two exponent
+# digits after E, or three without the letter, or a special value at the
+# left of its field). The row's fields are then read without checking them
+# one by one; a row that does not match is read field by field, for the
+# message that names the field at fault.
+_SCI_EXACT = r"((?: {4}| {3}-)\d\.\d{3}(?:E[+-]\d\d|[+-]\d{3})| NaN {9}| Infinity {4}| -Infinity {3})"
+_ROW_PATTERNS = {length: re.compile(r"(\*{4}|[ \d-]{3}\d)" + _SCI_EXACT * values)
+                 for length, values in VALUES_PER_ROW_LENGTH.items()}
+_LARGEST = sys.float_info.max
+
+
+def _sci_value(text: str) -> float:
+    """The value of an ES13.3 field that matched _SCI_EXACT."""
+    if text[-4] in "+-":  # a three-digit exponent, written without the letter
+        value = float(text[:-4] + "e" + text[-4:])
+    else:
+        value = float(text)
+    if value in (math.inf, -math.inf) and "I" not in text:
+        # The largest doubles print as 1.798+308, which as a decimal lies
+        # past the largest double; the field stood for a finite value.
+        return math.copysign(_LARGEST, value)
+    return value
+
+
 def _parse_row(record: str, number: int) -> tuple[float, list[float]]:
     """The temperature and the values of one row."""
     if len(record) not in VALUES_PER_ROW_LENGTH:
         raise TableFormatError(
             f"record {number}: row is {len(record)} characters, expected 30, 56 or 95")
+    match = _ROW_PATTERNS[len(record)].fullmatch(record)
+    if match is not None and (match[1] == "****" or _INT_NUMBER.fullmatch(match[1])):
+        fields = match.groups()
+        tw = math.nan if fields[0] == "****" else float(int(fields[0]))
+        return tw, [_sci_value(text) for text in fields[1:]]
     try:
         tw = parse_int_field(record[:TW_WIDTH])
         values = [parse_sci_field(record[start:start + SCI_WIDTH])

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <span>
@@ -21,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "emission/emission.h"
@@ -43,9 +45,10 @@ std::span<const double> valuesOf(const FlatArray& array) {
 
 // Runs compute(stop) on a thread of its own and waits for it, looking at
 // the signals every signalLookInterval. When a signal handler raises (a
-// KeyboardInterrupt from control-C), stop is requested, the thread is
-// joined, and that exception propagates; whatever the stopped computation
-// threw is then of no interest. Called with the interpreter's lock held.
+// KeyboardInterrupt from control-C), stop is requested (the library's array
+// calls poll it between points), the thread is joined, and that exception
+// propagates; what the stopped computation threw (emission::Cancelled) is
+// then of no interest. Called with the interpreter's lock held.
 Values interruptibly(const std::function<Values(std::stop_token)>& compute) {
   std::stop_source stop;
   std::packaged_task<Values()> task([&] { return compute(stop.get_token()); });
@@ -80,27 +83,76 @@ py::array_t<double> asArray(const Values& values) {
   return result;
 }
 
-using ArrayFunction = Values (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned);
-using PointFunction = double (*)(double, double, double);
+using ArrayFunction = Values (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
+                                 const emission::Options&);
+using PointFunction = double (*)(double, double, double, const emission::Options&);
 
-// NAME(Tw, Ew, Af, threads) on flat arrays (of equal size or of one value),
-// on `threads` threads (0: every hardware thread), and NAME_at(Tw, Ew, Af)
-// on one point, which spares a scalar call the arrays' cost.
+// The keyword's value among the names, or ValueError naming the keyword and
+// the value.
+template <class Choice, std::size_t N>
+Choice chosen(const char* keyword, const std::string& value, const std::pair<const char*, Choice> (&names)[N]) {
+  std::string known;
+  for (const auto& [name, choice] : names) {
+    if (value == name) return choice;
+    known += (known.empty() ? "'" : ", '") + std::string(name) + "'";
+  }
+  throw py::value_error(std::string(keyword) + "='" + value + "' is not one of " + known);
+}
+
+// The library's options from the package's keywords.
+emission::Options optionsOf(const std::string& model, double richardsonFactor, const std::string& errors,
+                            const std::string& convergence) {
+  static constexpr std::pair<const char*, emission::Model> models[] = {{"approximate", emission::Model::approximate},
+                                                                       {"exact", emission::Model::exact}};
+  static constexpr std::pair<const char*, emission::ErrorMode> errorModes[] = {{"raise", emission::ErrorMode::raise},
+                                                                               {"nan", emission::ErrorMode::nan}};
+  static constexpr std::pair<const char*, emission::Convergence> rules[] = {
+      {"confirmed", emission::Convergence::confirmed},
+      {"single-stage", emission::Convergence::singleStage},
+      {"none", emission::Convergence::none}};
+  emission::Options options;
+  options.model = chosen("model", model, models);
+  options.errors = chosen("errors", errors, errorModes);
+  options.convergence = chosen("convergence", convergence, rules);
+  if (!(std::isfinite(richardsonFactor) && std::fpclassify(richardsonFactor) == FP_NORMAL && richardsonFactor > 0)) {
+    throw py::value_error("richardson_factor=" + py::repr(py::float_(richardsonFactor)).cast<std::string>() +
+                          " is not a positive finite number");
+  }
+  options.richardsonFactor = richardsonFactor;
+  return options;
+}
+
+// The keywords every function takes after its arguments, with their defaults.
+#define EMISSION_OPTION_ARGS                                                                         \
+  py::arg("model") = "approximate", py::arg("richardson_factor") = 1.0, py::arg("errors") = "raise", \
+  py::arg("convergence") = "confirmed"
+
+// NAME(Tw, Ew, Af, threads, options...) on flat arrays (of equal size or of
+// one value), on `threads` threads (0: every hardware thread), and
+// NAME_at(Tw, Ew, Af, options...) on one point, which spares a scalar call
+// the arrays' cost.
 template <ArrayFunction arrayFunction, PointFunction pointFunction>
 void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
-      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads) {
-        return asArray(interruptibly(
-            [&](std::stop_token) { return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads); }));
+      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
+         double richardsonFactor, const std::string& errors, const std::string& convergence) {
+        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
+        return asArray(interruptibly([&](std::stop_token stop) {
+          emission::Options stoppable = options;
+          stoppable.stop = std::move(stop);
+          return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
+        }));
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), doc);
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
-        [](double Tw, double Ew, double Af) {
+        [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
+           const std::string& errors, const std::string& convergence) {
+          const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
           const py::gil_scoped_release released;
-          return pointFunction(Tw, Ew, Af);
+          return pointFunction(Tw, Ew, Af, options);
         },
-        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), doc);
+        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
 }
 
 // The Schottky lowering at every value of a flat array: a square root each,
@@ -148,5 +200,7 @@ PYBIND11_MODULE(_core, m) {
                                                      "Fowler-Nordheim current density (A/m**2) at every point.");
   defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
   m.def("schottky_lowering", &schottkyLowerings, py::arg("Ew"), "Schottky lowering (eV) at every field.");
-  m.def("schottky_lowering_at", &emission::schottkyLowering, py::arg("Ew"), "Schottky lowering (eV) at one field.");
+  m.def(
+      "schottky_lowering_at", [](double Ew) { return emission::schottkyLowering(Ew); }, py::arg("Ew"),
+      "Schottky lowering (eV) at one field.");
 }

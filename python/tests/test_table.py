@@ -87,6 +87,25 @@ def test_scientific_round_trip_over_random_doubles():
         assert len(text) == 13 and same(parse_sci_field(text), expected), (x, text)
 
 
+def test_rows_read_whole_give_the_values_of_their_fields(write):
+    # Rows of random doubles (both ends of the range, subnormals, specials)
+    # read by the reader's whole-row pattern, against the field-by-field
+    # reading above.
+    generator = random.Random(20261214)
+    specials = [NAN, INF, -INF, 0.0, LARGEST, -LARGEST, 5e-324]
+    rows = []
+    for _ in range(400):
+        values = [struct.unpack("<d", struct.pack("<Q", generator.getrandbits(64)))[0] for _ in range(7)]
+        values = [generator.choice(specials) if generator.random() < 0.2 or math.isnan(v) else v for v in values]
+        rows.append((generator.randrange(-999, 10000), values[:generator.choice([2, 4, 7])]))
+    table = read_table(write(header(4.5) + b"".join(row(tw, values) for tw, values in rows)))
+    for k, (tw, values) in enumerate(rows):
+        assert table.Tw[k] == tw
+        for name, value in zip(("Ew", "jMG", "Del_Af", "jH_over_jMG", "jR_over_jMG", "jRS_over_jMG",
+                                "jFN_over_jMG"), values):
+            assert same(getattr(table, name)[k], parse_sci_field(format_sci(value))), (k, name, value)
+
+
 @pytest.mark.parametrize("text, expected", [
     ("1500", 1500), (" 300", 300), ("   0", 0), ("  -5", -5), ("-999", -999), ("9999", 9999), ("****", NAN)])
 def test_temperature_fields(text, expected):

@@ -1,8 +1,9 @@
 // The Romberg integration's convergence, end to end: where the first stage
 // that passes the test was premature, the table gives the converged current;
-// a map whose coldest points have a zero integral runs to its end; and
-// EMISSION_TF_CONFIRM=0 gives the tables made before convergence was
-// confirmed, byte for byte.
+// a map whose coldest points have a zero integral runs to its end; and the
+// earlier rules reproduce the earlier tables byte for byte:
+// EMISSION_TF_CONFIRM=0 those made before convergence was confirmed,
+// EMISSION_TF_CONFIRM=1 those of version 1.1 (one confirming stage).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +106,35 @@ TEST(WithoutConfirmation, TheProgramAndTheReferenceReproduceTheEarlierTables) {
     // The setting is exactly "0": any other value confirms.
     const TableRun confirmed = runIn(parameters, EMISSION_TF_BINARY, {{"EMISSION_TF_CONFIRM", "0 "}});
     EXPECT_NE(confirmed.table, earlier) << name;
+  }
+}
+
+// The tables of the bundled examples (examples/*.dat) and of the two
+// parameter files above, written by the program of version 1.1 (commit
+// 4214534, before the default rule changed): single_stage/ under its default
+// rule, the confirmation by one further stage; unconfirmed/ under
+// EMISSION_TF_CONFIRM=0. Each folder holds the parameter file and the table.
+struct EarlierRule {
+  const char* folder;
+  const char* setting;  // EMISSION_TF_CONFIRM
+};
+const EarlierRule earlierRules[] = {{"single_stage", "1"}, {"unconfirmed", "0"}};
+const char* const earlierTables[] = {"cold_field_emitter",    "fine_map",           "low_work_function",
+                                     "tungsten_thermo_field", "thermo_field_4.5eV", "low_work_function_2.5eV"};
+
+TEST(EarlierRules, ReproduceTheirTablesByteForByte) {
+  for (const EarlierRule& rule : earlierRules) {
+    for (const char* name : earlierTables) {
+      const std::string folder = std::string(EMISSION_E2E_FIXTURES_DIR) + "/" + rule.folder + "/" + name;
+      const std::string parameters = fileContents(folder + "/input_emission_TF.dat");
+      const std::string earlier = fileContents(folder + "/emission_TF.dat");
+      ASSERT_FALSE(earlier.empty()) << folder;
+      for (const char* program : {EMISSION_TF_BINARY, EMISSION_TF_REFERENCE_BINARY}) {
+        const TableRun run = runIn(parameters, program, {{"EMISSION_TF_CONFIRM", rule.setting}});
+        EXPECT_EQ(run.run.exitStatus, 0) << rule.folder << "/" << name << ", " << program;
+        EXPECT_EQ(run.table, earlier) << rule.folder << "/" << name << ", " << program;
+      }
+    }
   }
 }
 

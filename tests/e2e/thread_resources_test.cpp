@@ -29,10 +29,11 @@ TableRun runOn(const std::string& parameters, const std::string& threads, long a
   return runOnParameters(parameters, setup);
 }
 
-// One temperature, fields from 1e9 V/m to infinity: the second point, at an
-// infinite field, runs all 20 Romberg stages (the largest transmission
-// table) and stops the run; every field after it would need as much.
-const std::string deepTablesGrid = parameterFile("2000", "2000", "0", "1e9", "Inf", "100000", "F", "4.5");
+// Two temperatures (so that each field gets a transmission table), fields
+// from 1e9 V/m to infinity: the third point, the first at an infinite field,
+// runs all 20 Romberg stages (the largest transmission table) and stops the
+// run; every field after it would need as much.
+const std::string deepTablesGrid = parameterFile("2000", "2001", "1", "1e9", "Inf", "100000", "F", "4.5");
 
 constexpr long tensOfMegabytes_KiB = 64 * 1024;
 
@@ -40,7 +41,7 @@ TEST(ThreadResources, PeakMemoryStaysWithinTensOfMegabytesWhateverTheThreadCount
   if (sanitized) GTEST_SKIP() << "the sanitizers' shadow memory dwarfs the program's";
   const TableRun one = runOn(deepTablesGrid, "1");
   EXPECT_EQ(one.run.exitStatus, 1);
-  EXPECT_EQ(recordsOf(one.table).records.size(), 2u);
+  EXPECT_EQ(recordsOf(one.table).records.size(), 3u);
   for (const std::string threads : {"1", "256"}) {
     const TableRun many = runOn(deepTablesGrid, threads);
     EXPECT_LT(many.run.peakResidentKiB, tensOfMegabytes_KiB) << threads << " threads";
@@ -79,15 +80,15 @@ TEST(ThreadResources, MemoryRefusedEvenToOneThreadEndsWithTheErrorReportAfterThe
   const TableRun unlimited = runOn(deepTablesGrid, "1");
   const std::string stopLine = " Too many steps in qromb\r\n";
   ASSERT_TRUE(unlimited.run.out.ends_with(stopLine));
-  // Room for the program and the first point's small tables, not for the
-  // 20-stage tables of the second point (about 20 MiB more).
+  // Room for the program and the first field's small tables, not for the
+  // 20-stage tables of the second field (about 20 MiB more).
   constexpr long tooSmall_KiB = 15000;
   for (const std::string threads : {"1", "4"}) {
     const TableRun limited = runOn(deepTablesGrid, threads, tooSmall_KiB);
     EXPECT_EQ(limited.run.exitStatus, 41) << threads << " threads";
     EXPECT_EQ(limited.run.err, "emrun: Cannot allocate memory\r\nemrun: severe (41): insufficient virtual memory\r\n")
         << threads << " threads";
-    // Everything up to the second point, and nothing after.
+    // Everything up to the third point, and nothing after.
     EXPECT_EQ(limited.run.out + stopLine, unlimited.run.out) << threads << " threads";
     EXPECT_EQ(limited.table, unlimited.table) << threads << " threads";
   }

@@ -3,24 +3,35 @@
 // classical formulas it is compared with (Richardson jR,
 // Richardson-Schottky jRS, Fowler-Nordheim jFN, the interpolation jH), with
 // the formulas, constants and numerics of the console program emission_TF:
-// every value is bit for bit the one the program computes for the same
-// point.
+// with the default Options every value is bit for bit the one the program
+// computes for the same point.
 //
 // Units: wall temperature Tw in K, field Ew in V/m, work function Af and
 // energies in eV, current densities in A/m**2.
 //
-// Every function may be called from many threads at once. None writes to
-// the console or ends the process; each reports what it cannot do by an
-// exception:
+// Every function takes an Options as its last argument (default: the
+// program's model and numerics) and may be called from many threads at
+// once. None writes to the console or ends the process; each reports what it
+// cannot do by an exception:
 // - InvalidArgument (a std::invalid_argument) for a physically impossible
 //   argument: a temperature not above 0 K, a negative field, a work function
-//   not above 0 eV, or any argument that is infinite or not a number;
+//   not above 0 eV, any argument that is infinite or not a number, and any
+//   subnormal argument, which the computation reads as 0;
+// - std::invalid_argument for invalid Options, and for array spans whose
+//   lengths do not fit together;
 // - IntegrationError (a std::runtime_error) when the integration of jMG
-//   does not converge.
+//   does not converge;
+// - Cancelled when an array call is stopped through Options::stop.
+// With Options::errors = ErrorMode::nan, an impossible point or a failed
+// integration gives NaN at that point instead of InvalidArgument or
+// IntegrationError.
 //
 // The arithmetic runs with subnormal results flushed to zero and subnormal
 // operands read as zero, as in emission_TF, whatever the calling thread's
 // mode; the caller's mode is restored before each function returns.
+//
+// Costs are measured in README's "Speed and threads"; the array calls share
+// work among the points of one field and cost a fraction of the single calls.
 #pragma once
 
 // The version of emission_TF, its C++ package and its Python package. This
@@ -31,9 +42,70 @@
 #include <cstddef>
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 #include <vector>
 
 namespace emission {
+
+// The treatment of the image-force barrier in jMG.
+enum class Model {
+  // emission_TF's model: the closed approximation vMG of the barrier
+  // function v(y) (within 2e-4 of the exact one) and a rational approximation
+  // of the closed-form term. It puts jMG up to a few tenths of a percent
+  // below exact Murphy-Good (README, "Numerics").
+  approximate,
+  // Murphy and Good's v(y) from complete elliptic integrals and the
+  // closed-form term -Li2(-exp(-z)) itself, for comparison with codes that
+  // use the exact model. It costs little more than the approximate model.
+  exact,
+};
+
+// When the Romberg integration of jMG accepts a stage.
+enum class Convergence {
+  // The program's default rule.
+  confirmed,
+  // A passing stage confirmed by the next stage's extrapolation, as
+  // emission_TF 1.1 did (EMISSION_TF_CONFIRM=1).
+  singleStage,
+  // The first stage that passes the relative test, as the original program
+  // did (EMISSION_TF_CONFIRM=0).
+  none,
+};
+
+// What a call does with a point whose arguments are impossible or whose
+// integration fails.
+enum class ErrorMode {
+  raise,  // throw InvalidArgument or IntegrationError for the whole call
+  nan,    // NaN at that point (every output of it); in an array call the
+          // other points are computed as usual
+};
+
+struct Options {
+  Model model = Model::approximate;
+  // Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for the
+  // effective constants that arc and cathode models fit. It scales jMG, jR
+  // and jRS alike; jFN and jH carry no Richardson constant. Positive and
+  // finite, else std::invalid_argument.
+  double richardsonFactor = 1.0;
+  ErrorMode errors = ErrorMode::raise;
+  Convergence convergence = Convergence::confirmed;
+  // Array calls poll it between points: once stop is requested, the
+  // threads finish the point in hand and stop, and the call throws
+  // Cancelled after every thread it started has ended. Single calls do not
+  // poll it.
+  std::stop_token stop;
+};
+
+// An array call stopped through Options::stop. No result is returned.
+class Cancelled : public std::runtime_error {
+ public:
+  explicit Cancelled(const char* function);
+
+  const char* function() const noexcept { return function_; }
+
+ private:
+  const char* function_;
+};
 
 // A physically impossible argument. what() names the function, the
 // argument (Tw_K, Ew_V_per_m or Af_eV), its position in an array call, the
@@ -62,12 +134,14 @@ class InvalidArgument : public std::invalid_argument {
   const char* reason_;
 };
 
-// The Romberg integration of jMG did not converge at a point. what() names
-// the point and the failure.
+// The Romberg integration of a quantity did not converge at a point.
+// what() names the function, the point and the failure.
 class IntegrationError : public std::runtime_error {
  public:
-  IntegrationError(std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV, const char* failure);
+  IntegrationError(const char* function, std::size_t index, bool inArray, double Tw_K, double Ew_V_per_m, double Af_eV,
+                   const char* failure);
 
+  const char* function() const noexcept { return function_; }
   // The point's position in an array call; 0 otherwise.
   std::size_t index() const noexcept { return index_; }
   double Tw_K() const noexcept { return Tw_K_; }
@@ -77,6 +151,7 @@ class IntegrationError : public std::runtime_error {
   const char* failure() const noexcept { return failure_; }
 
  private:
+  const char* function_;
   std::size_t index_;
   double Tw_K_;
   double Ew_V_per_m_;
@@ -91,40 +166,32 @@ class IntegrationError : public std::runtime_error {
 // Valid wherever the wall's electrons are Fermi-Dirac distributed and the
 // barrier is the image-force one, from cryogenic temperatures to far above
 // melting; where the current density lies below the smallest double (for
-// 4.5 eV: below about 72 K at fields up to 1e7 V/m) it is 0. The Romberg
-// integration accepts a stage only when the next one confirms it, as
-// emission_TF does unless EMISSION_TF_CONFIRM=0 turns that off. Accuracy
-// against an independent long-double quadrature of the same model (50 to
-// 3000 K, 1e7 to 1e10 V/m, 2.5 to 5.5 eV): typically 4e-7, at most 4.6e-5;
-// the model's closed approximation of v(y) itself departs from exact
-// Murphy-Good by up to 0.37 % where jMG >= 1 A/m**2.
-// Cost: that of the integration, some 50 ns per integrand evaluation on a
-// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (129
-// evaluations), 50 at 300 K, 5e9 V/m (1025), 1 ms at 50 K, 1e9 V/m (16385);
-// up to about 30 ms where all 20 stages run. The array call below shares
-// work among the points of one field and costs a fraction of that.
+// 4.5 eV: below about 72 K at fields up to 1e7 V/m) it is 0. The accuracy
+// of the integration and the rule by which it stops are stated in README,
+// "Numerics"; Options::convergence chooses the rule, Options::model the
+// barrier function.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
-double jMG(double Tw_K, double Ew_V_per_m, double Af_eV);
+double jMG(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
 
 // The Richardson current density (A/m**2), thermionic emission without any
 // field: A * Tw**2 * exp(-Af / kT) with A = 1201744.27 A/(m**2 K**2).
 // Ew_V_per_m does not enter it; it is checked like the other arguments, so
 // that all five current densities accept the same points.
 // Valid where emission is thermionic and the field is weak; it misses the
-// Schottky lowering. Cost: some 20 to 70 ns, one exponential.
+// Schottky lowering.
 // Errors: InvalidArgument.
-double jR(double Tw_K, double Ew_V_per_m, double Af_eV);
+double jR(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
 
 // The Richardson-Schottky current density (A/m**2), thermionic emission over
 // the barrier lowered by the field: A * Tw**2 * exp(-(Af - DelA) / kT) with
 // DelA = schottkyLowering(Ew_V_per_m). Below 10 V/m it is jMG bit for bit.
 // Valid at high temperature and moderate field, where tunnelling is
 // negligible; meaningless once schottkyLowering(Ew_V_per_m) reaches Af_eV
-// (the barrier is gone). Cost: some 40 to 70 ns.
+// (the barrier is gone).
 // Errors: InvalidArgument.
-double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
+double jRS(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
 
 // The Fowler-Nordheim current density (A/m**2), cold field emission through
 // the barrier: (1.5414341e-6 Ew**2 / (Af t(y)**2)) exp(-6830888000 v(y)
@@ -133,9 +200,9 @@ double jRS(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Tw_K does not enter it; it is checked like the other arguments.
 // Valid at low temperature and high field; meaningless once
 // schottkyLowering(Ew_V_per_m) reaches Af_eV. At Ew = 0 the formula is
-// undefined (0 times ln 0) and gives NaN. Cost: some 40 to 70 ns.
+// undefined (0 times ln 0) and gives NaN.
 // Errors: InvalidArgument.
-double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
+double jFN(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
 
 // The interpolation formula jH (A/m**2) for thermo-field emission, a closed
 // function of field and temperature (the field taken in V/cm):
@@ -146,23 +213,25 @@ double jFN(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Valid roughly where its fit holds, near 4.5 eV at high temperature. Below
 // about 1029 K its denominator has two roots in the field: between them jH
 // is negative, and near them very large or infinite; the values are
-// returned as they come. Cost: some 30 to 60 ns. Errors: InvalidArgument.
-double jH(double Tw_K, double Ew_V_per_m, double Af_eV);
+// returned as they come.
+// Errors: InvalidArgument.
+double jH(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
 
 // The Schottky lowering of the work function (eV) by the field, the DelA
 // inside jMG, jRS and jFN: 3.794687303e-5 * sqrt(Ew_V_per_m). (The Del_Af
 // column of emission_TF's table uses 3.794687302e-5, one unit less in the
 // last written digit.) Valid for any field; the barrier is gone where it
-// reaches the work function (about 1.4e10 V/m for 4.5 eV). Cost: a square
-// root. Errors: InvalidArgument for a negative, infinite or NaN field.
-double schottkyLowering(double Ew_V_per_m);
+// reaches the work function (about 1.4e10 V/m for 4.5 eV).
+// Errors: InvalidArgument for a negative, subnormal, infinite or NaN field.
+double schottkyLowering(double Ew_V_per_m, const Options& options = {});
 
 // The same current densities at many points in one call. Point i is
 // (Tw_K[i], Ew_V_per_m[i], Af_eV[i]); a span of a single value stands for
 // that value at every point. The spans hold either the same number of
-// values or a single one (else std::invalid_argument); an empty span gives
-// no points. Returns one value per point, each bit for bit the value of the
-// single call at that point.
+// values or a single one (else std::invalid_argument naming the span at
+// fault); an empty span gives no points. Returns one value per point, each
+// bit for bit the value of the single call at that point with the same
+// options.
 //
 // The points are spread over `threads` threads (0: one per hardware
 // thread; 1: the calling thread alone), the calling thread among them.
@@ -170,20 +239,21 @@ double schottkyLowering(double Ew_V_per_m);
 // among all points of one field value, so a grid of temperatures by fields
 // costs a fraction of its single calls.
 //
-// Errors: every argument is checked before any point is evaluated, Tw_K
-// first, then Ew_V_per_m, then Af_eV, each in order: the first impossible
-// value throws InvalidArgument with its index. If integrations fail, the
-// failure at the lowest index throws IntegrationError after all points are
-// done.
+// Errors (ErrorMode::raise): every argument is checked before any point is
+// evaluated, Tw_K first, then Ew_V_per_m, then Af_eV, each in order: the
+// first impossible value throws InvalidArgument with its index. If
+// integrations fail, the failure at the lowest index throws IntegrationError
+// after all points are done. With ErrorMode::nan those points are NaN
+// instead. Cancelled when options.stop is requested.
 std::vector<double> jMG(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
-                        unsigned threads = 0);
+                        unsigned threads = 0, const Options& options = {});
 std::vector<double> jR(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
-                       unsigned threads = 0);
+                       unsigned threads = 0, const Options& options = {});
 std::vector<double> jRS(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
-                        unsigned threads = 0);
+                        unsigned threads = 0, const Options& options = {});
 std::vector<double> jFN(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
-                        unsigned threads = 0);
+                        unsigned threads = 0, const Options& options = {});
 std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
-                       unsigned threads = 0);
+                       unsigned threads = 0, const Options& options = {});
 
 }  // namespace emission

@@ -1,0 +1,63 @@
+#include "library/src/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "library/src/arguments.h"
+
+namespace emission::library {
+
+namespace {
+
+std::string refusal(const char* function, const char* option, const std::string& what) {
+  return std::string("emission::") + function + ": options." + option + " " + what;
+}
+
+}  // namespace
+
+void checkOptions(const char* function, const Options& options) {
+  // A factor of 0 or a subnormal one would give every current 0; NaN and
+  // infinity give no current at all.
+  if (!(std::isfinite(options.richardsonFactor) && !isSubnormal(options.richardsonFactor) &&
+        options.richardsonFactor > 0)) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, options.richardsonFactor);
+    throw std::invalid_argument(refusal(function, "richardsonFactor",
+                                        "= " + std::string(digits, written.ptr) + " is not a positive finite number"));
+  }
+  if (options.model != Model::approximate && options.model != Model::exact) {
+    throw std::invalid_argument(refusal(function, "model", "is no Model"));
+  }
+  if (options.errors != ErrorMode::raise && options.errors != ErrorMode::nan) {
+    throw std::invalid_argument(refusal(function, "errors", "is no ErrorMode"));
+  }
+  if (options.convergence != Convergence::confirmed && options.convergence != Convergence::singleStage &&
+      options.convergence != Convergence::none) {
+    throw std::invalid_argument(refusal(function, "convergence", "is no Convergence"));
+  }
+}
+
+EmissionModel emissionModel(const Options& options) {
+  return {options.model == Model::exact ? MurphyGoodModel::exact : MurphyGoodModel::approximate,
+          options.richardsonFactor};
+}
+
+RombergSettings integrationSettings(const Options& options) {
+  RombergSettings settings;
+  switch (options.convergence) {
+    case Convergence::confirmed:
+      settings.rule = ConvergenceRule::confirmed;
+      break;
+    case Convergence::singleStage:
+      settings.rule = ConvergenceRule::singleStage;
+      break;
+    case Convergence::none:
+      settings.rule = ConvergenceRule::none;
+      break;
+  }
+  return settings;
+}
+
+}  // namespace emission::library
