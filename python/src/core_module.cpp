@@ -43,13 +43,20 @@ std::span<const double> valuesOf(const FlatArray& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-// Runs compute(stop) on a thread of its own and waits for it, looking at
+// Runs compute(stop), when it is not `brief`, on a thread of its own and
+// waits for it, looking at
 // the signals every signalLookInterval. When a signal handler raises (a
 // KeyboardInterrupt from control-C), stop is requested (the library's array
 // calls poll it between points), the thread is joined, and that exception
 // propagates; what the stopped computation threw (emission::Cancelled) is
 // then of no interest. Called with the interpreter's lock held.
-Values interruptibly(const std::function<Values(std::stop_token)>& compute) {
+Values interruptibly(const std::function<Values(std::stop_token)>& compute, bool brief) {
+  if (brief) {
+    // Handing a short call to a thread would cost more than the call
+    // itself (some 0.1 ms on a loaded machine): it runs here, unlocked.
+    const py::gil_scoped_release released;
+    return compute({});
+  }
   std::stop_source stop;
   std::packaged_task<Values()> task([&] { return compute(stop.get_token()); });
   std::future<Values> done = task.get_future();
@@ -131,18 +138,25 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
 // one value), on `threads` threads (0: every hardware thread), and
 // NAME_at(Tw, Ew, Af, options...) on one point, which spares a scalar call
 // the arrays' cost.
-template <ArrayFunction arrayFunction, PointFunction pointFunction>
+//
+// A call of at most `briefPoints` points is brief: it ends within a few
+// milliseconds even where its points cost most, so it runs without a
+// thread of its own and without looking at the signals.
+template <ArrayFunction arrayFunction, PointFunction pointFunction, std::size_t briefPoints>
 void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
          double richardsonFactor, const std::string& errors, const std::string& convergence) {
         const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
-        return asArray(interruptibly([&](std::stop_token stop) {
-          emission::Options stoppable = options;
-          stoppable.stop = std::move(stop);
-          return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
-        }));
+        const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
+        return asArray(interruptibly(
+            [&](std::stop_token stop) {
+              emission::Options stoppable = options;
+              stoppable.stop = std::move(stop);
+              return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
+            },
+            points <= briefPoints));
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
@@ -192,13 +206,17 @@ PYBIND11_MODULE(_core, m) {
       PyErr_SetObject(integrationError.ptr(), args.ptr());
     }
   });
-  defineCurrentDensity<emission::jMG, emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jR, emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jRS, emission::jRS>(m, "jRS",
-                                                     "Richardson-Schottky current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN",
-                                                     "Fowler-Nordheim current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  // Brief calls: a few points of jMG (some 1 ms each at cryogenic
+  // temperatures), a few thousand of a closed formula (under 0.1 us each).
+  defineCurrentDensity<emission::jMG, emission::jMG, 4>(m, "jMG",
+                                                        "Murphy-Good current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jR, emission::jR, 4096>(m, "jR",
+                                                         "Richardson current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jRS, emission::jRS, 4096>(
+      m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jFN, emission::jFN, 4096>(m, "jFN",
+                                                           "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jH, emission::jH, 4096>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
   m.def("schottky_lowering", &schottkyLowerings, py::arg("Ew"), "Schottky lowering (eV) at every field.");
   m.def(
       "schottky_lowering_at", [](double Ew) { return emission::schottkyLowering(Ew); }, py::arg("Ew"),

@@ -237,3 +237,25 @@ def test_only_public_names_are_shown():
     assert f"VERSION\n    {et.__version__}" in text
     with pytest.raises(AttributeError, match="has no attribute 'jmg'"):
         et.jmg
+
+
+@pytest.mark.parametrize("keyword, value, message", [
+    ("model", 1, "model must be a string, not 1"),
+    ("model", None, "model must be a string, not None"),
+    ("errors", b"nan", "errors must be a string, not b'nan'"),
+    ("convergence", ["none"], "convergence must be a string, not ['none']"),
+    ("richardson_factor", "0.5", "richardson_factor must be a real number, not '0.5'"),
+    ("richardson_factor", 0.5j, "richardson_factor must be a real number, not 0.5j"),
+    ("richardson_factor", None, "richardson_factor must be a real number, not None"),
+], ids=["model int", "model None", "errors bytes", "convergence list", "factor text", "factor complex",
+        "factor None"])
+@pytest.mark.parametrize("scalar", [True, False], ids=["scalar call", "array call"])
+def test_keywords_of_the_wrong_kind_are_type_errors_naming_them(keyword, value, message, scalar):
+    Tw = 2000.0 if scalar else [2000.0, 300.0]
+    with pytest.raises(TypeError, match=rf"^jRS: {re.escape(message)}$"):
+        et.jRS(Tw, 1e9, 4.5, **{keyword: value})
+
+
+def test_an_unknown_choice_names_the_function_too():
+    with pytest.raises(ValueError, match=r"^jMG: model='Exact' is not one of 'approximate', 'exact'$"):
+        et.jMG([2000.0], 1e9, 4.5, model="Exact")
