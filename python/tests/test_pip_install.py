@@ -38,8 +38,11 @@ def test_pip_installs_the_package_into_a_fresh_environment(program, tmp_path):
     subprocess.run([*pip, "install", "--no-build-isolation", "--no-index", str(source)], env=environment,
                    cwd=tmp_path, check=True, capture_output=True)
 
+    # Fields of one decade each, 1 to 1e11 V/m, exact in the table's four
+    # digits (a field read back from the table is its rounding), so that the
+    # package gets the program's very points.
     table_path = run_program(program, tmp_path / "run", "\n".join(
-        ["300.0", "3000.0", "9", "1.0e8", "1.0e10", "-1", "F", "4.5"]) + "\n")
+        ["300.0", "3000.0", "9", "1.0", "1.0e11", "11", "F", "4.5"]) + "\n")
     done = subprocess.run(
         [str(python), "-B", "-c",
          "import json, pathlib, sys, emission_tf as et\n"
@@ -61,5 +64,5 @@ def test_pip_installs_the_package_into_a_fresh_environment(program, tmp_path):
     version = subprocess.run([str(program), "--version"], capture_output=True, text=True, check=True).stdout
     assert version == f"emission_TF {installed['version']}\n"
     records = table_path.read_text().splitlines()[1:]
-    assert len(records) == len(installed["jMG"]) == 210
+    assert len(records) == len(installed["jMG"]) == 120
     assert [record[17:30] for record in records] == [format_sci(j) for j in installed["jMG"]]
