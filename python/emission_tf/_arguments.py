@@ -40,6 +40,8 @@ RealArray = NDArray[np.float64]
 
 def is_real_scalar(value: Any) -> bool:
     """A Python or NumPy real number (a bool is not one)."""
+    if type(value) is float:  # the common case, first and fast
+        return True
     return isinstance(value, (float, int, np.floating, np.integer)) and not isinstance(value, (bool, np.bool_))
 
 

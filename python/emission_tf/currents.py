@@ -50,31 +50,24 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
     return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
 
 
-# The choices of the keywords that name one; the compiled part knows them
-# and names a value it does not know.
-_CHOICE_KEYWORDS = ("model", "errors", "convergence")
-
-
 def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMode,
-             convergence: ConvergenceRule) -> dict:
+             convergence: ConvergenceRule) -> tuple:
     """The keywords every function takes, checked for their kind here and
-    for their value by the compiled part."""
-    options = {"model": model, "errors": errors, "convergence": convergence}
-    for keyword, value in options.items():
+    for their value by the compiled part, in the compiled part's order."""
+    for keyword, value in (("model", model), ("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
-    if not is_real_scalar(richardson_factor):
+    if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
-    options["richardson_factor"] = float(richardson_factor)
-    return options
+    return model, float(richardson_factor), errors, convergence
 
 
 def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
-              threads: int | None, options: dict) -> float | NDArray[np.float64]:
+              threads: int | None, options: tuple) -> float | NDArray[np.float64]:
     count = thread_count(name, threads)
     if is_real_scalar(Tw) and is_real_scalar(Ew) and is_real_scalar(Af):
         try:
-            return at_point(float(Tw), float(Ew), float(Af), **options)
+            return at_point(float(Tw), float(Ew), float(Af), *options)
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
         except ValueError as error:  # a keyword's value
@@ -91,7 +84,7 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
     flat = [array.reshape(-1) if spread and array.size == 1
             else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
     try:
-        values = at_points(*flat, count, **options)
+        values = at_points(*flat, count, *options)
     except (_core.ArgumentError, IntegrationError) as error:
         raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
     except ValueError as error:  # a keyword's value

@@ -129,7 +129,9 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
   return options;
 }
 
-// The keywords every function takes after its arguments, with their defaults.
+// The keywords every function takes after its arguments, with their
+// defaults; the package passes them by position, which costs a scalar call
+// a microsecond less than by keyword.
 #define EMISSION_OPTION_ARGS                                                                         \
   py::arg("model") = "approximate", py::arg("richardson_factor") = 1.0, py::arg("errors") = "raise", \
   py::arg("convergence") = "confirmed"
@@ -158,7 +160,7 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
             },
             points <= briefPoints));
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
         [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
            const std::string& errors, const std::string& convergence) {
@@ -166,7 +168,7 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
           const py::gil_scoped_release released;
           return pointFunction(Tw, Ew, Af, options);
         },
-        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
+        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS, doc);
 }
 
 // The Schottky lowering at every value of a flat array: a square root each,
