@@ -41,8 +41,13 @@ inline constexpr double rombergStepSquareFactor = 0.25;
 
 // When a stage whose extrapolation passes the test is accepted.
 enum class ConvergenceRule {
-  // The default: a pass is accepted only as evidence of convergence; see
-  // ConvergenceTest for the rule.
+  // The default: a pass at stage j is accepted once the extrapolation of
+  // stage j + 1 agrees with it to half the confirmation tolerance and the trapezoid sums of stages j - 1, j
+  // and j + 1 are in their asymptotic regime, their differences shrinking
+  // by a factor of about four (from 4/1.5 to 4*1.5), or settled (the last
+  // difference below a thousandth of the tolerance). Two extrapolations can
+  // agree on a common plateau while a narrow feature of the integrand is
+  // still under-resolved; the trapezoid sums then still change erratically.
   confirmed,
   // A pass at stage j is accepted once the extrapolation of stage j + 1
   // agrees with it (the rule of emission_TF 1.1).
@@ -118,6 +123,8 @@ class ConvergenceTest {
   // Whether next agrees with the earlier extrapolation within the
   // confirmation bound.
   bool confirms(double next, double earlier, double absoluteSum) const;
+  // Whether the last three trapezoid sums are in their asymptotic regime.
+  bool asymptotic(double absoluteSum) const;
   void accept(const Extrapolation& e, int stage, double error);
 
   RombergSettings settings_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "integration/romberg.h"
@@ -7,6 +8,19 @@ namespace emission {
 namespace {
 
 bool validTolerance(double t) { return t >= 0; }  // false for NaN too
+
+// With the error of the trapezoid rule a multiple of the squared step, the
+// differences of successive sums shrink by four from stage to stage; the
+// confirmed rule admits factors from 4/asymptoticSpread to 4*asymptoticSpread.
+constexpr double asymptoticRatio = 4.0;
+constexpr double asymptoticSpread = 1.5;
+// The confirmed rule asks the next extrapolation to agree to this share of
+// the confirmation tolerance: the accepted value, not only its difference
+// from the next one, is to stay within the tolerance.
+constexpr double confirmedAgreementShare = 0.5;
+// A difference of the sums below this share of the tolerance bound says the
+// sums have settled (their ratios are then rounding noise).
+constexpr double settledShare = 1e-3;
 
 }  // namespace
 
@@ -30,9 +44,20 @@ bool ConvergenceTest::passes(const Extrapolation& e, double absoluteSum) const {
 
 bool ConvergenceTest::confirms(double next, double earlier, double absoluteSum) const {
   const double change = std::abs(next - earlier);
-  return change <= settings_.confirmationTolerance * std::abs(earlier) ||
+  const double share = settings_.rule == ConvergenceRule::confirmed ? confirmedAgreementShare : 1.0;
+  return change <= (share * settings_.confirmationTolerance) * std::abs(earlier) ||
          (settings_.absoluteTolerance > 0 && change <= settings_.absoluteTolerance) ||
          (settings_.l1Tolerance > 0 && change <= settings_.l1Tolerance * absoluteSum);
+}
+
+bool ConvergenceTest::asymptotic(double absoluteSum) const {
+  const double earlier = sums_[1] - sums_[0];
+  const double last = sums_[2] - sums_[1];
+  const double bound = std::max({settings_.relativeTolerance * std::abs(sums_[2]), settings_.absoluteTolerance,
+                                 settings_.l1Tolerance * absoluteSum});
+  if (std::abs(last) <= settledShare * bound) return true;
+  const double ratio = earlier / last;
+  return ratio >= asymptoticRatio / asymptoticSpread && ratio <= asymptoticRatio * asymptoticSpread;
 }
 
 void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
@@ -49,7 +74,8 @@ void ConvergenceTest::record(const StageRecord& r) {
   last_ = e;
   const int j = r.stage;
   // A pass awaiting confirmation: accepted when this stage agrees with it.
-  if (pendingStage_ != 0 && confirms(e.y, pending_.y, r.absoluteSum)) {
+  if (pendingStage_ != 0 && confirms(e.y, pending_.y, r.absoluteSum) &&
+      (settings_.rule != ConvergenceRule::confirmed || asymptotic(r.absoluteSum))) {
     accept(pending_, pendingStage_, std::max(std::abs(pending_.dy), std::abs(e.y - pending_.y)));
     return;
   }

@@ -24,6 +24,12 @@ constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
 
+// The Fermi edge shapes the integral while it lies at most this many kT
+// beyond the end of the range, and while its share of the current is at
+// least fermiEdgeShare (a thousandth of the accuracy aimed at, 1e-5).
+constexpr double fermiEdgeReach_kT = 10.0;
+constexpr double fermiEdgeShare = 1e-8;
+
 }  // namespace
 
 double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
@@ -54,6 +60,20 @@ double closedFormTerm(double z, MurphyGoodModel model) {
     C = ((0.5 * z) * z + reflectionConstant) - C;
   }
   return C;
+}
+
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C) {
+  const FermiEdgeStage unresolved{rombergPointsPerExtrapolation, 0};
+  const double yFermi = params.DelA_kT / params.Af_kT;
+  if (!(yFermi > 0 && std::isfinite(yFermi) && z > -fermiEdgeReach_kT)) return unresolved;
+  const double y = std::min(yFermi, upperIntegrationLimit);
+  const double width = (y * y) / params.DelA_kT;
+  const double edge = func(y, params) * width * params.DelA_kT;
+  if (!(edge > 0 && edge >= fermiEdgeShare * (C + edge))) return {rombergPointsPerExtrapolation, 1};
+  // The step of stage j is sqrt(2) / 2**(j-1).
+  int stage = rombergPointsPerExtrapolation;
+  while (stage < rombergMaxStages && upperIntegrationLimit / std::ldexp(1.0, stage - 1) > width) ++stage;
+  return {stage, 1};
 }
 
 double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A) {

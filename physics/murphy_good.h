@@ -7,6 +7,7 @@
 // a Romberg integral of the integrand for the levels below it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,9 +33,29 @@ struct JmgOutcome {
   double jMG;                  // A/m**2; NaN when the integration failed
   IntegrationFailure failure;  // none, or why the integration failed
   int stages;                  // Romberg stages computed (0 below 10 V/m)
-  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m)
+  std::int64_t evaluations;    // integrand evaluations (0 below 10 V/m), the Fermi edge's one included
   int acceptedStage;           // the stage whose extrapolation was taken (0: none)
 };
+
+// The first Romberg stage that may be accepted for the point: the stage
+// whose step resolves the edge of the supply at the Fermi level, where that
+// edge shapes the integral. The supply ln(1 + exp(-u)) bends within about
+// one kT of the Fermi level u = 0, which lies at y_F = DelA_kT / Af_kT; as
+// du/dy = DelA_kT / y**2, one kT spans w = y**2 / DelA_kT in y there. In
+// cold field emission the integrand is a peak of about that width at y_F;
+// coarser stages sample it at a few points, or (far below 1 A/m**2) not at
+// all, and their extrapolations can agree on a wrong value. The edge counts
+// where it lies inside [0, sqrt(2)] or within fermiEdgeReach_kT beyond it
+// (z, the level at sqrt(2) in kT, above -fermiEdgeReach_kT), and where the
+// integrand there, over the width w, is above 0 and at least fermiEdgeShare
+// of the current that the closed-form term C and it give together; elsewhere
+// (thermionic emission) it is rombergPointsPerExtrapolation. evaluations
+// is the one integrand value this costs (0 where the edge lies out of reach).
+struct FermiEdgeStage {
+  int stage;
+  std::int64_t evaluations;
+};
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C);
 
 // The Richardson-Schottky current density that stands for jMG below 10 V/m,
 // with the Richardson constant A (A/(m**2 K**2)).
@@ -60,12 +81,21 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
   const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
   const double C = closedFormTerm(z, model.murphyGood);
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), settings);
+  // The default rule accepts no stage that leaves the Fermi edge unresolved.
+  RombergSettings integration = settings;
+  std::int64_t edgeEvaluations = 0;
+  if (settings.rule == ConvergenceRule::confirmed) {
+    const FermiEdgeStage edge = fermiEdgeStage(params, z, C);
+    integration.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
+    edgeEvaluations = edge.evaluations;
+  }
+  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), integration);
+  const std::int64_t evaluations = S.evaluations + edgeEvaluations;
   if (S.failure != IntegrationFailure::none) {
-    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, S.evaluations, 0};
+    return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, evaluations, 0};
   }
   const double jMG = (C + S.value * params.DelA_kT) * ((A * Tw) * Tw);
-  return {jMG, IntegrationFailure::none, S.stages, S.evaluations, S.acceptedStage};
+  return {jMG, IntegrationFailure::none, S.stages, evaluations, S.acceptedStage};
 }
 
 // evaluateJmgWith the integrand func itself, with the model's barrier

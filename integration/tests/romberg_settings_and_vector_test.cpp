@@ -9,6 +9,8 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "integration/romberg.h"
 
@@ -173,6 +175,51 @@ TEST(RombergLibraryTest, NothingIsAcceptedBeforeTheFirstAcceptedStage) {
   EXPECT_EQ(late.acceptedStage, 9);
   EXPECT_EQ(late.evaluations, 257);
   EXPECT_NEAR(late.value, early.value, 1e-14);
+}
+
+// An integrand of the stage form whose trapezoid sums are given: each
+// stage's values are all equal, so that stage n's sum is exactly what the
+// constant makes of the sum before it.
+class PrescribedSums {
+ public:
+  PrescribedSums(std::vector<double> sums, double a, double b) : sums_(std::move(sums)), length_(b - a) {}
+  void operator()(const TrapezoidStage& stage, std::span<double> values) const {
+    const int n = stage.number;
+    // Stage 1: S1 = (b-a) (v + v) / 2; stage n: Sn = ((b-a) v + S(n-1)) / 2.
+    const double v = n == 1 ? sums_[0] / length_ : (2 * sum(n) - sum(n - 1)) / length_;
+    for (double& value : values) value = v;
+  }
+
+ private:
+  // Beyond the given sums, the error keeps shrinking by four per stage.
+  double sum(int n) const {
+    if (n <= static_cast<int>(sums_.size())) return sums_[n - 1];
+    const double limit = sums_.back() + (sums_.back() - sums_[sums_.size() - 2]) / 3;
+    return limit - (limit - sums_.back()) / std::pow(4.0, n - static_cast<int>(sums_.size()));
+  }
+  std::vector<double> sums_;
+  double length_;
+};
+
+TEST(RombergRuleTest, TwoStagesAgreeingOnAPlateauAreNotEvidenceOfConvergence) {
+  // The trapezoid sums of a narrow peak (the Murphy-Good integrand at
+  // 1133 K, 1.62e9 V/m, 4.5 eV, in units of 1e-13): stages 6 and 7
+  // extrapolate to values 5e-7 apart, both 1.5e-4 below the integral, while
+  // the sums still change erratically; from stage 10 on they shrink by four.
+  const std::vector<double> sums = {2.138944497139887e-3, 1.514663484777195, 0.9057678547978707, 1.125084703056773,
+                                    1.137634469643690,    1.137015210404433, 1.136611550102807,  1.136622938733937,
+                                    1.136623146913108,    1.136623199332105, 1.136623212437462,  1.136623215713851,
+                                    1.136623216532958};
+  const double integral = 1.1366232168060;  // the extrapolations of stages 12 to 17
+  const PrescribedSums peak(sums, 0.0, sqrt2);
+  const RombergResult single = qromb(peak, 0.0, sqrt2, RombergSettings{.rule = ConvergenceRule::singleStage});
+  EXPECT_EQ(single.acceptedStage, 6);
+  EXPECT_NEAR(single.value / integral - 1, -1.5e-4, 0.1e-4);
+  const RombergResult confirmed = qromb(peak, 0.0, sqrt2);
+  ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
+  EXPECT_GE(confirmed.acceptedStage, 9);
+  EXPECT_LT(std::abs(confirmed.value / integral - 1), 1e-6);
+  EXPECT_LE(std::abs(confirmed.value - integral), confirmed.error + 1e-12 * integral);
 }
 
 // Two components over the same abscissae: a smooth one that converges

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include "physics/tests/long_double_reference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,68 +19,12 @@
 namespace emission {
 namespace {
 
-using Real = long double;
-using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 31>;
-
-constexpr Real richardson = 1201744.27L;
-constexpr Real kelvinPerEv = 11600.2896451846L;
-constexpr Real schottky = 3.794687303e-5L;
-constexpr Real tunnelling = 1596.765526L;
-constexpr Real sqrt2 = 1.41421356237309504880168872420969808L;
-constexpr Real referenceTolerance = 1e-13L;
-
-// The Murphy-Good barrier function in its closed approximation (the model's
-// physics), evaluated in long double.
-Real barrierFunction(Real y) {
-  const Real y2 = y * y;
-  if (y <= 1) {
-    return (1 - y2) / (1 - 0.03270942187006153L * y2) + 3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
-  }
-  const Real d = y - 1;
-  return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
-}
-
-Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }
-
-struct ReferenceValue {
-  Real jMG;
-  Real relativeError;  // the quadrature's own error estimate
-};
-
-ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
-  const Real DelA = schottky * std::sqrt(Ew);
-  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
-  const Real Af_kT = Af * kelvinPerEv / Tw;
-  const Real DelA_kT = DelA * kelvinPerEv / Tw;
-  const Real z = Af_kT - DelA_kT / sqrt2;
-
-  // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
-  // DelA_kT / y**2 dy): transmission times supply.
-  auto below = [&](Real y) -> Real {
-    if (y <= 0) return 0;
-    const Real exponent = TunnelFac * barrierFunction(y) / (y * std::sqrt(y));
-    const Real D = 1 / (1 + std::exp(exponent));
-    return D * supply(Af_kT - DelA_kT / y) * DelA_kT / (y * y);
-  };
-  // Pieces split at the barrier top (the kink of v) and at the Fermi level
-  // (the edge of the supply, sharp at low temperature).
-  std::vector<Real> breaks = {0, 1, sqrt2};
-  const Real yFermi = DelA_kT / Af_kT;
-  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
-  std::sort(breaks.begin(), breaks.end());
-  Real total = 0;
-  Real error = 0;
-  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    Real pieceError = 0;
-    total += Quadrature::integrate(below, breaks[i], breaks[i + 1], 15, referenceTolerance, &pieceError);
-    error += pieceError;
-  }
-  // Above z the barrier is no obstacle: the supply alone.
-  Real topError = 0;
-  total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance, &topError);
-  error += topError;
-  return {richardson * Tw * Tw * total, error / total};
-}
+using reference::Real;
+using reference::referenceJmg;
+using reference::ReferenceValue;
+constexpr Real richardson = reference::richardson;
+constexpr Real kelvinPerEv = reference::kelvinPerEv;
+constexpr Real schottky = reference::schottky;
 
 // Reference values far below the double range cannot be compared: the
 // program's current underflows there.
@@ -91,8 +35,8 @@ constexpr Real smallestComparedCurrent = 1e-250L;
 // points) and the Romberg integration. The convergence test alone can be
 // fooled: while the narrow peak of the integrand near the Fermi level spans
 // only a few sample steps, the last correction can come out small by chance,
-// leaving errors of up to 30 %. Confirmed by the next stage, the integration
-// keeps within about 1e-5.
+// leaving errors of up to 30 %. Under the default rule the integration keeps
+// within 5e-6 (tools/map_convergence_error.sh maps it densely).
 constexpr double worstBound = 2e-5;
 
 double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome& o) {

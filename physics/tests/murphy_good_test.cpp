@@ -111,7 +111,14 @@ TEST(JmgTest, ReferenceValuesAndStages) {
       EXPECT_EQ(o.stages, r.acceptedStage + 1) << r.Tw << " K, " << r.Ew << " V/m";
     }
     if (r.Ew >= 10.0) {
-      EXPECT_EQ(o.evaluations, (std::int64_t{1} << (o.stages - 1)) + 1);
+      // The integration's values, and one where the default rule locates
+      // the Fermi edge.
+      const std::int64_t integration = (std::int64_t{1} << (o.stages - 1)) + 1;
+      EXPECT_GE(o.evaluations, integration);
+      EXPECT_LE(o.evaluations, integration + 1);
+      const JmgOutcome singleStage =
+          evaluateJmg(r.Ew, r.Tw, r.Af, RombergSettings{.rule = ConvergenceRule::singleStage});
+      EXPECT_EQ(singleStage.evaluations, (std::int64_t{1} << (singleStage.stages - 1)) + 1);
     }
   }
 }
@@ -122,7 +129,8 @@ TEST(JmgTest, ZeroIntegralGivesTheClosedFormTermsShare) {
   const JmgOutcome o = evaluateJmg(1e7, 50, 4.5);
   EXPECT_EQ(o.failure, IntegrationFailure::none);
   EXPECT_EQ(o.jMG, 0.0);
-  EXPECT_EQ(o.evaluations, 33);
+  // Stages 1 to 6, and the integrand at the Fermi edge, 0 as well.
+  EXPECT_EQ(o.evaluations, 33 + 1);
 }
 
 TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {

@@ -1,0 +1,128 @@
+// The default convergence rule where the one-stage confirmation of version
+// 1.1 accepted a wrong value: points and band edges found by dense maps of
+// the error (tools/map_convergence_error.sh), each compared with the
+// independent long-double reference; a point whose integrand was 0 at every
+// sampled abscissa; and jMG rising with the temperature along fine scans
+// that crossed such bands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ground/fp_mode.h"
+#include "physics/murphy_good.h"
+#include "physics/tabulated_murphy_good.h"
+#include "physics/tests/long_double_reference.h"
+#include "physics/transmission_table.h"
+
+namespace emission {
+namespace {
+
+// The accuracy the default rule is to hold where jMG >= 1e-290 A/m**2.
+constexpr double accuracyBound = 1e-5;
+
+double deviationFromReference(const JmgOutcome& o, double Ew, double Tw, double Af) {
+  const reference::ReferenceValue ref = reference::referenceJmg(Ew, Tw, Af);
+  EXPECT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
+  return static_cast<double>((o.jMG - ref.jMG) / ref.jMG);
+}
+
+struct BadPoint {
+  const char* name;
+  double Tw, Ew, Af;   // K, V/m, eV
+  double singleStage;  // the relative error of version 1.1's rule against the reference (this test prints it)
+};
+
+// From the dense maps of the README domain and from random points of the
+// wide domain; the band 465.85-467.00 K at 10**9.7 V/m, 2.5 eV, was
+// accepted at stage 6 by version 1.1 and is at stage 8 now.
+const BadPoint badPoints[] = {
+    {"Tungsten1133K", 1133, 1.62e9, 4.5, -1.5e-4},
+    {"Random2333K", 2333.0, 1.2577e9, 5.1463, -4.0e-5},
+    {"BandLowerEdge", 465.85, 5.011872336272725e9, 2.5, -4.5e-5},
+    {"BandInside", 466.0, 5.011872336272725e9, 2.5, -4.6e-5},
+    {"BandInsideNearTheTop", 466.9, 5.011872336272725e9, 2.5, -4.7e-5},
+    {"BandUpperEdge", 467.0, 5.011872336272725e9, 2.5, -4.8e-5},
+    {"Grid2332K", 2332, 1.2589254117941673e9, 4.5, -5.1e-5},
+    {"Cold204K", 204.37, 7.2444e9, 2.5, -5.1e-4},
+};
+
+class FormerlyBadPoints : public testing::TestWithParam<BadPoint> {};
+
+TEST_P(FormerlyBadPoints, AreWithinTheBoundUnderTheDefaultRule) {
+  const BadPoint& p = GetParam();
+  const FlushToZeroScope programMode;
+  const JmgOutcome confirmed = evaluateJmg(p.Ew, p.Tw, p.Af);
+  ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
+  EXPECT_LT(std::abs(deviationFromReference(confirmed, p.Ew, p.Tw, p.Af)), accuracyBound);
+  // The tabulated evaluation gives the same bits.
+  const TransmissionTable table(p.Ew);
+  EXPECT_EQ(evaluateJmgTabulated(table, p.Tw, p.Af).jMG, confirmed.jMG);
+  // Version 1.1's rule was off here (the fault the rule mends).
+  const JmgOutcome single = evaluateJmg(p.Ew, p.Tw, p.Af, RombergSettings{.rule = ConvergenceRule::singleStage});
+  const double singleError = deviationFromReference(single, p.Ew, p.Tw, p.Af);
+  std::printf("%s: single stage %.2e (stage %d), confirmed stage %d\n", p.name, singleError, single.acceptedStage,
+              confirmed.acceptedStage);
+  EXPECT_GT(std::abs(singleError), accuracyBound);
+  EXPECT_NEAR(singleError, p.singleStage, 0.3 * std::abs(p.singleStage));
+}
+
+INSTANTIATE_TEST_SUITE_P(DenseMaps, FormerlyBadPoints, testing::ValuesIn(badPoints),
+                         [](const testing::TestParamInfo<BadPoint>& info) { return std::string(info.param.name); });
+
+TEST(ConvergenceRuleTest, ACurrentBetweenTheSampledAbscissaeIsFound) {
+  // 35.92 K, 1.0969e8 V/m, 4.9 eV: the integrand is a peak about 2e-5 wide
+  // at the Fermi level, flushed to 0 at every abscissa of the first stages;
+  // version 1.1 returned 0.
+  const FlushToZeroScope programMode;
+  const double Tw = 35.92, Ew = 1.0969e8, Af = 4.9;
+  const JmgOutcome single = evaluateJmg(Ew, Tw, Af, RombergSettings{.rule = ConvergenceRule::singleStage});
+  EXPECT_EQ(single.jMG, 0.0);
+  const JmgOutcome confirmed = evaluateJmg(Ew, Tw, Af);
+  ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
+  EXPECT_GT(confirmed.jMG, 1e-290);
+  EXPECT_LT(std::abs(deviationFromReference(confirmed, Ew, Tw, Af)), accuracyBound);
+}
+
+struct Scan {
+  const char* name;
+  double Ew, Af;          // V/m, eV
+  double Twlo, Twhi, dT;  // K
+};
+
+// 5.011872336272725e9 V/m is the program's ten-per-decade field 10**9.7.
+// Scans across the bands of the maps, in field emission, where the current
+// rises with the temperature by only parts in 1e4 per kelvin: an error that
+// jumps where the accepted stage changes shows as a fall.
+const Scan scans[] = {
+    {"Band466K", 5.011872336272725e9, 2.5, 465.0, 468.0, 0.05},
+    {"Tungsten1133K", 1.62e9, 4.5, 1120, 1145, 0.5},
+};
+
+TEST(ConvergenceRuleTest, JmgRisesWithTemperatureAcrossTheFormerBands) {
+  const FlushToZeroScope programMode;
+  for (const Scan& s : scans) {
+    const TransmissionTable table(s.Ew);
+    double previous = 0;
+    int falls = 0;
+    for (double Tw = s.Twlo; Tw <= s.Twhi + 1e-9; Tw += s.dT) {
+      const JmgOutcome o = evaluateJmgTabulated(table, Tw, s.Af);
+      ASSERT_EQ(o.failure, IntegrationFailure::none) << s.name << ", " << Tw << " K";
+      if (o.jMG <= previous) {
+        ++falls;
+        ADD_FAILURE() << s.name << ": jMG falls at " << Tw << " K";
+      }
+      previous = o.jMG;
+    }
+    EXPECT_EQ(falls, 0) << s.name;
+  }
+  // The same scan under version 1.1's rule fell at 465.8 -> 465.9 K.
+  const TransmissionTable table(5.011872336272725e9);
+  const RombergSettings single{.rule = ConvergenceRule::singleStage};
+  EXPECT_LT(evaluateJmgTabulated(table, 465.9, 2.5, single).jMG, evaluateJmgTabulated(table, 465.8, 2.5, single).jMG);
+  EXPECT_GT(evaluateJmgTabulated(table, 465.9, 2.5).jMG, evaluateJmgTabulated(table, 465.8, 2.5).jMG);
+}
+
+}  // namespace
+}  // namespace emission

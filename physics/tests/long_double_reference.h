@@ -1,0 +1,83 @@
+// An independent evaluation of jMG: the current is Richardson's A*Tw**2
+// times the integral over all levels u (in kT, from the Fermi level) of the
+// transmission D times the supply ln(1 + exp(-u)), with D = 1 above the
+// level z of y = sqrt(2). The integral is computed in long double by
+// adaptive Gauss-Kronrod quadrature, with the exact supply function and the
+// exact integral above z, so that neither the closed-form term, the supply
+// series nor the Romberg extrapolation is shared with the program. Used by
+// the accuracy tests and by tools/convergence_map.
+#pragma once
+
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace emission::reference {
+
+using Real = long double;
+using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 31>;
+
+inline constexpr Real richardson = 1201744.27L;
+inline constexpr Real kelvinPerEv = 11600.2896451846L;
+inline constexpr Real schottky = 3.794687303e-5L;
+inline constexpr Real tunnelling = 1596.765526L;
+inline constexpr Real sqrt2 = 1.41421356237309504880168872420969808L;
+inline constexpr Real referenceTolerance = 1e-13L;
+
+// The Murphy-Good barrier function in its closed approximation (the model's
+// physics), evaluated in long double.
+inline Real barrierFunction(Real y) {
+  const Real y2 = y * y;
+  if (y <= 1) {
+    return (1 - y2) / (1 - 0.03270942187006153L * y2) + 3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
+  }
+  const Real d = y - 1;
+  return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
+}
+
+inline Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }
+
+struct ReferenceValue {
+  Real jMG;
+  Real relativeError;  // the quadrature's own error estimate
+};
+
+inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
+  const Real DelA = schottky * std::sqrt(Ew);
+  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
+  const Real Af_kT = Af * kelvinPerEv / Tw;
+  const Real DelA_kT = DelA * kelvinPerEv / Tw;
+  const Real z = Af_kT - DelA_kT / sqrt2;
+
+  // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
+  // DelA_kT / y**2 dy): transmission times supply.
+  auto below = [&](Real y) -> Real {
+    if (y <= 0) return 0;
+    const Real exponent = TunnelFac * barrierFunction(y) / (y * std::sqrt(y));
+    const Real D = 1 / (1 + std::exp(exponent));
+    return D * supply(Af_kT - DelA_kT / y) * DelA_kT / (y * y);
+  };
+  // Pieces split at the barrier top (the kink of v) and at the Fermi level
+  // (the edge of the supply, sharp at low temperature).
+  std::vector<Real> breaks = {0, 1, sqrt2};
+  const Real yFermi = DelA_kT / Af_kT;
+  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
+  std::sort(breaks.begin(), breaks.end());
+  Real total = 0;
+  Real error = 0;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    Real pieceError = 0;
+    total += Quadrature::integrate(below, breaks[i], breaks[i + 1], 15, referenceTolerance, &pieceError);
+    error += pieceError;
+  }
+  // Above z the barrier is no obstacle: the supply alone.
+  Real topError = 0;
+  total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance, &topError);
+  error += topError;
+  return {richardson * Tw * Tw * total, error / total};
+}
+
+}  // namespace emission::reference
