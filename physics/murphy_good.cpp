@@ -62,13 +62,13 @@ double closedFormTerm(double z, MurphyGoodModel model) {
   return C;
 }
 
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C) {
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, MurphyGoodModel model) {
   const FermiEdgeStage unresolved{rombergPointsPerExtrapolation, 0};
   const double yFermi = params.DelA_kT / params.Af_kT;
   if (!(yFermi > 0 && std::isfinite(yFermi) && z > -fermiEdgeReach_kT)) return unresolved;
   const double y = std::min(yFermi, upperIntegrationLimit);
   const double width = (y * y) / params.DelA_kT;
-  const double edge = func(y, params) * width * params.DelA_kT;
+  const double edge = func(y, params, model) * width * params.DelA_kT;
   if (!(edge > 0 && edge >= fermiEdgeShare * (C + edge))) return {rombergPointsPerExtrapolation, 1};
   // The step of stage j is sqrt(2) / 2**(j-1).
   int stage = rombergPointsPerExtrapolation;

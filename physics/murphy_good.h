@@ -51,11 +51,13 @@ struct JmgOutcome {
 // of the current that the closed-form term C and it give together; elsewhere
 // (thermionic emission) it is rombergPointsPerExtrapolation. evaluations
 // is the one integrand value this costs (0 where the edge lies out of reach).
+// The integrand is the one with the model's barrier function.
 struct FermiEdgeStage {
   int stage;
   std::int64_t evaluations;
 };
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C);
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
+                              MurphyGoodModel model = MurphyGoodModel::approximate);
 
 // The Richardson-Schottky current density that stands for jMG below 10 V/m,
 // with the Richardson constant A (A/(m**2 K**2)).
@@ -85,7 +87,7 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
   RombergSettings integration = settings;
   std::int64_t edgeEvaluations = 0;
   if (settings.rule == ConvergenceRule::confirmed) {
-    const FermiEdgeStage edge = fermiEdgeStage(params, z, C);
+    const FermiEdgeStage edge = fermiEdgeStage(params, z, C, model.murphyGood);
     integration.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
     edgeEvaluations = edge.evaluations;
   }

@@ -84,8 +84,9 @@ struct Options {
   Model model = Model::approximate;
   // Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for the
   // effective constants that arc and cathode models fit. It scales jMG, jR
-  // and jRS alike; jFN and jH carry no Richardson constant. Positive and
-  // finite, else std::invalid_argument.
+  // and jRS alike; jFN and jH carry no Richardson constant. Positive,
+  // finite and not subnormal (which the computation reads as 0), else
+  // std::invalid_argument.
   double richardsonFactor = 1.0;
   ErrorMode errors = ErrorMode::raise;
   Convergence convergence = Convergence::confirmed;
@@ -165,22 +166,19 @@ class IntegrationError : public std::runtime_error {
 // closed-form term plus a Romberg integral; below 10 V/m it is jRS.
 // Valid wherever the wall's electrons are Fermi-Dirac distributed and the
 // barrier is the image-force one, from cryogenic temperatures to far above
-// melting. The Romberg integration takes the program's default convergence
-// rule (a pass accepted only on evidence of convergence; see README,
-// Numerics); Options::convergence chooses the rule, Options::model the
-// barrier function. Accuracy against an independent long-double quadrature of the
-// same model: within 1e-5 (typically below 1e-6) wherever jMG >= 1e-290
-// A/m**2 in 30 to 5000 K, 1e6 to 2e10 V/m, 2 to 6 eV. Below 1e-290 A/m**2
-// the integrand is no longer representable (its values flush to zero), and
-// jMG may be 0 or inexact; below the smallest double (for 4.5 eV: below
-// about 72 K at fields up to 1e7 V/m) it is 0. The model's closed
-// approximation of v(y) itself departs from exact Murphy-Good by up to
-// 0.37 % where jMG >= 1 A/m**2.
-// Cost: that of the integration, some 50 ns per integrand evaluation on a
-// 2.1 GHz core: 7 microseconds at 2000 K, 1e9 V/m, 4.5 eV (130
-// evaluations), 50 at 300 K, 5e9 V/m (1026), 1 ms at 50 K, 1e9 V/m (16386);
-// up to about 30 ms where all 20 stages run. The array call below shares
-// work among the points of one field and costs a fraction of that.
+// melting. The Romberg integration takes the rule that
+// Options::convergence chooses, by default the program's (a pass accepted
+// only on evidence of convergence; see README, Numerics). Accuracy against
+// an independent long-double quadrature of the same model: within 1e-5
+// (typically below 1e-6) wherever jMG >= 1e-290 A/m**2 in 30 to 5000 K, 1e6
+// to 2e10 V/m, 2 to 6 eV. Below 1e-290 A/m**2 the integrand is no longer
+// representable (its values flush to zero), and jMG may be 0 or inexact;
+// below the smallest double (for 4.5 eV: below about 72 K at fields up to
+// 1e7 V/m) it is 0. Options::model chooses the barrier function: the
+// approximate model's closed v(y) puts jMG up to 0.37 % below exact
+// Murphy-Good where jMG >= 1 A/m**2 (README, Numerics). The array call
+// below shares work among the points of one field; costs are measured in
+// README.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
