@@ -1,25 +1,40 @@
-"""The current densities of emission_TF on NumPy arrays (see the package's
-documentation): broadcasting and shapes here, the computation in the
-compiled module _core (the C++ package EmissionTF)."""
+"""The current densities of emission_TF on NumPy arrays: the checks and the
+broadcasting here, the computation in the compiled module _core (the C++
+package EmissionTF), bit for bit the program's values."""
 
 from __future__ import annotations
 
 import math
+from typing import Callable, Literal, Sequence
 
 import numpy as np
+from numpy.typing import ArrayLike, NDArray
+
+from ._arguments import is_real_scalar, real_array, thread_count
 
 try:
     from . import _core
 except ImportError as error:  # the package's sources without the build
     raise ImportError(
-        "emission_tf's compiled part _core is missing: build the project with CMake "
-        "(with Debian's pybind11-dev installed) and put build/python on PYTHONPATH, "
-        "or install it with cmake --install") from error
+        "emission_tf's compiled part _core is missing: install the package with "
+        "'pip install .' in the project's folder, or build it with CMake and put "
+        "build/python on PYTHONPATH") from error
+
+__all__ = ["jMG", "jR", "jRS", "jFN", "jH", "schottky_lowering", "IntegrationError"]
 
 IntegrationError = _core.IntegrationError
+IntegrationError.__doc__ = """The integration of jMG did not converge at a point (a RuntimeError).
+
+The message names the function, the failure, the point's index in the
+broadcast shape and its Tw, Ew and Af. It happens only where the arithmetic
+overflows: fields above about 2e37 V/m, temperatures near 1e-300 K.
+"""
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")
 
+Model = Literal["approximate", "exact"]
+ErrorMode = Literal["raise", "nan"]
+ConvergenceRule = Literal["confirmed", "single-stage", "none"]
 
 def _index_text(index: tuple[int, ...]) -> str:
     return "[" + ", ".join(str(i) for i in index) + "]" if index else ""
@@ -35,29 +50,45 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
     return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
 
 
-# What a scalar call takes without the arrays' cost.
-_SCALARS = (float, int, np.floating, np.integer)
+def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMode,
+             convergence: ConvergenceRule) -> tuple:
+    """The keywords every function takes, checked for their kind here and
+    for their value by the compiled part, in the compiled part's order."""
+    for keyword, value in (("model", model), ("errors", errors), ("convergence", convergence)):
+        if not isinstance(value, str):
+            raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
+    if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
+        raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
+    return model, float(richardson_factor), errors, convergence
 
 
-def _evaluate(name: str, at_points, at_point, Tw, Ew, Af, threads: int | None, options: dict):
-    """`options` are the keywords model, richardson_factor, errors and
-    convergence; the compiled part checks them and names a bad one."""
-    if isinstance(Tw, _SCALARS) and isinstance(Ew, _SCALARS) and isinstance(Af, _SCALARS):
+def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
+              threads: int | None, options: tuple) -> float | NDArray[np.float64]:
+    count = thread_count(name, threads)
+    if is_real_scalar(Tw) and is_real_scalar(Ew) and is_real_scalar(Af):
         try:
-            return at_point(float(Tw), float(Ew), float(Af), **options)
+            return at_point(float(Tw), float(Ew), float(Af), *options)
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
-    arrays = [np.asarray(value, dtype=np.float64) for value in (Tw, Ew, Af)]
-    shape = np.broadcast_shapes(*(array.shape for array in arrays))
+        except ValueError as error:  # a keyword's value
+            raise ValueError(f"{name}: {error}") from None
+    arrays = [real_array(name, argument, value) for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af))]
+    try:
+        shape = np.broadcast_shapes(*(array.shape for array in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{argument} {array.shape}" for argument, array in zip(_ARGUMENT_NAMES, arrays))
+        raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
     # A single value serves every point as it is: the compiled part takes
     # one value for all, so only the others are spread to the full shape.
     spread = math.prod(shape) > 0
     flat = [array.reshape(-1) if spread and array.size == 1
             else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
     try:
-        values = at_points(*flat, 0 if threads is None else int(threads), **options)
+        values = at_points(*flat, count, *options)
     except (_core.ArgumentError, IntegrationError) as error:
         raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
+    except ValueError as error:  # a keyword's value
+        raise ValueError(f"{name}: {error}") from None
     # A quantity with several outputs (current_and_energy_flux) gives a
     # tuple of flat arrays, one per output.
     if isinstance(values, tuple):
@@ -67,18 +98,8 @@ def _evaluate(name: str, at_points, at_point, Tw, Ew, Af, threads: int | None, o
     return values.reshape(shape)
 
 
-def _options(model: str, richardson_factor: float, errors: str, convergence: str) -> dict:
-    """The keywords every function takes (see the package's documentation):
-    model "approximate" (emission_TF's) or "exact" (Murphy-Good's v(y));
-    richardson_factor, a multiplier of the Richardson constant (scales jMG,
-    jR and jRS; jFN and jH carry none); errors "raise" or "nan" (NaN at an
-    impossible point or a failed integration); convergence "confirmed",
-    "single-stage" or "none", the stopping rule of the integration."""
-    return {"model": model, "richardson_factor": float(richardson_factor), "errors": errors,
-            "convergence": convergence}
-
-
-def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...], shapes) -> Exception:
+def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...],
+                     shapes: Sequence[tuple[int, ...] | None]) -> Exception:
     """The compiled part's error, with the argument's index in its own
     shape (ValueError) or the point's index in the broadcast shape
     (IntegrationError)."""
@@ -92,51 +113,247 @@ def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...], shapes
     return ValueError(f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}")
 
 
-def jMG(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-        richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
-    """Murphy-Good thermo-field current density (A/m**2) at wall temperature
-    Tw (K), field Ew (V/m) and work function Af (eV): the closed-form term
-    plus the Romberg integral of the Murphy-Good integrand; below 10 V/m the
-    Richardson-Schottky value. The points of one field value share the
-    barrier transmission, so a grid of temperatures by fields costs a
-    fraction of its single calls (costs: README's table "What a call
-    costs").
-    Raises ValueError for an impossible value, IntegrationError when an
-    integration does not converge (the first such point is named)."""
+# The sections that every current density shares, in numpydoc form.
+_COMMON = """
+    Parameters
+    ----------
+    Tw : float or array_like
+        Wall temperature (K), above 0.
+    Ew : float or array_like
+        Applied field (V/m), 0 or more.
+    Af : float or array_like
+        Work function (eV), above 0.
+    threads : int, optional
+        Threads for an array call, a whole number from 1 to 256; None (the
+        default) uses every core. The result does not depend on it.
+    model : {"approximate", "exact"}
+        The barrier function v(y) of jMG: "approximate" (the default) is the
+        program's closed approximation, "exact" Murphy and Good's v(y) from
+        elliptic integrals; jMG differs by up to a few tenths of a per cent.
+        The closed formulas do not depend on it.
+    richardson_factor : float
+        Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for
+        a fitted effective constant; positive and finite (default 1). It
+        scales jMG, jR and jRS; jFN and jH carry no Richardson constant.
+    errors : {"raise", "nan"}
+        "raise" (the default) raises for an impossible point or a failed
+        integration; "nan" gives NaN at exactly those points instead.
+    convergence : {"confirmed", "single-stage", "none"}
+        The stopping rule of jMG's Romberg integration; "confirmed" (the
+        default) is the program's (see README, "Numerics").
+
+    Returns
+    -------
+    float or numpy.ndarray
+        The current density (A/m**2): a float when Tw, Ew and Af are
+        scalars, else a float64 array of their broadcast shape.
+
+    Raises
+    ------
+    TypeError
+        An argument that is not real numbers (None, text, complex numbers,
+        dates, Python objects, a masked array), `threads` not None nor a
+        whole number, a keyword of the wrong kind, or an unknown keyword.
+    ValueError
+        A temperature not above 0 K, a negative field, a work function not
+        above 0 eV, NaN or infinity (the message names the argument and the
+        first offending index in its own shape; with errors="nan" NaN there
+        instead); `threads` outside 1-256; an unknown model, errors or
+        convergence, or a richardson_factor not positive and finite; shapes
+        that do not broadcast.
+    KeyboardInterrupt
+        Control-C during an array call: the call stops within a fraction
+        of a second and leaves nothing running.
+"""
+
+
+def _documented(function: Callable) -> Callable:
+    """Inserts the shared sections where the docstring says {common}."""
+    function.__doc__ = function.__doc__.replace("    {common}\n", _COMMON.lstrip("\n"))
+    return function
+
+
+@_documented
+def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+    """Murphy-Good thermo-field current density (A/m**2).
+
+    The current of the wall's Fermi-Dirac electrons through and over the
+    image-force barrier lowered by the field: a closed-form term for the
+    levels above the barrier plus the Romberg integral of the Murphy-Good
+    integrand; below 10 V/m the Richardson-Schottky value. Valid from
+    cryogenic temperatures to far above melting; 0 where the current lies
+    below the smallest double. Its accuracy against a converged quadrature
+    of the same model is stated in README, "Numerics".
+
+    The points of one field value share the barrier's transmission, so a
+    grid of temperatures by fields costs a fraction of its single calls
+    (some 5 microseconds at a typical point, alone).
+
+    {common}
+    IntegrationError
+        The integration did not converge at a point (a RuntimeError); only
+        where the arithmetic overflows.
+
+    Examples
+    --------
+    >>> import numpy as np
+    >>> import emission_tf as et
+    >>> et.jMG(2000.0, 1e9, 4.5)
+    33044.53617883431
+    >>> j = et.jMG([[1000.0], [2000.0]], [1e8, 1e9, 1e10], 4.5)
+    >>> j.shape
+    (2, 3)
+    >>> print(np.array2string(j, precision=3))
+    [[2.181e-09 1.593e-04 5.283e+12]
+     [2.025e+02 3.304e+04 6.374e+12]]
+    >>> round(et.jMG(2000.0, 1e9, 4.5, model="exact"), 1)
+    33052.9
+    >>> et.jMG([2000.0, -1.0], 1e9, 4.5, errors="nan")
+    array([33044.53617883,            nan])
+    """
     return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("jMG", model, richardson_factor, errors, convergence))
 
 
-def jR(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-        richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
-    """Richardson current density (A/m**2): A Tw**2 exp(-Af/kT), thermionic
-    emission without field (Ew is checked but does not enter it)."""
+@_documented
+def jR(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+    """Richardson current density (A/m**2): thermionic emission, no field.
+
+    A Tw**2 exp(-Af/kT) with A = 1201744.27 A/(m**2 K**2). Ew does not enter
+    it, but is checked like the other arguments, so that all five current
+    densities take the same points. It misses the Schottky lowering.
+
+    {common}
+
+    Examples
+    --------
+    >>> import emission_tf as et
+    >>> et.jR(2000.0, 0.0, 4.5)
+    22.207672452018922
+    """
     return _evaluate("jR", _core.jR, _core.jR_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("jR", model, richardson_factor, errors, convergence))
 
 
-def jRS(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-        richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
-    """Richardson-Schottky current density (A/m**2): thermionic emission
-    over the barrier lowered by 3.794687303e-5 sqrt(Ew) eV; meaningless once
-    that lowering reaches Af."""
+@_documented
+def jRS(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+    """Richardson-Schottky current density (A/m**2).
+
+    Thermionic emission over the barrier lowered by the field,
+    A Tw**2 exp(-(Af - schottky_lowering(Ew))/kT); below 10 V/m it is jMG
+    bit for bit. Valid at high temperature and moderate field, where
+    tunnelling is negligible; meaningless once the lowering reaches Af.
+
+    {common}
+
+    Examples
+    --------
+    >>> import emission_tf as et
+    >>> round(et.jRS(2000.0, 1e9, 4.5) / et.jMG(2000.0, 1e9, 4.5), 4)
+    0.7082
+    """
     return _evaluate("jRS", _core.jRS, _core.jRS_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("jRS", model, richardson_factor, errors, convergence))
 
 
-def jFN(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-        richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
-    """Fowler-Nordheim current density (A/m**2): cold field emission (Tw is
-    checked but does not enter it); NaN at Ew = 0, meaningless once the
-    Schottky lowering reaches Af."""
+@_documented
+def jFN(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+    """Fowler-Nordheim current density (A/m**2): cold field emission.
+
+    (1.5414341e-6 Ew**2 / (Af t(y)**2)) exp(-6830888000 v(y) Af**1.5 / Ew)
+    with y = schottky_lowering(Ew)/Af and the closed approximations of v and
+    t. Tw does not enter it, but is checked. Valid at low temperature and
+    high field; NaN at Ew = 0, meaningless once the lowering reaches Af.
+
+    {common}
+
+    Examples
+    --------
+    >>> import emission_tf as et
+    >>> round(et.jFN(300.0, 1e10, 4.5) / et.jMG(300.0, 1e10, 4.5), 3)
+    1.141
+    """
     return _evaluate("jFN", _core.jFN, _core.jFN_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("jFN", model, richardson_factor, errors, convergence))
 
 
-def jH(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-        richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
-    """The interpolation formula jH (A/m**2) for thermo-field emission (Af
-    is checked but does not enter it). Below about 1029 K it is negative
-    between the two fields where its denominator vanishes."""
+@_documented
+def jH(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+    """The interpolation formula jH (A/m**2) for thermo-field emission.
+
+    A closed function of temperature and field, fitted for one work
+    function: Af does not enter it (it is checked). It comes within a few
+    per cent of jMG for tungsten at high temperature. Below about 1029 K it
+    is negative between the two fields where its denominator vanishes, and
+    very large or infinite near them.
+
+    {common}
+
+    Examples
+    --------
+    >>> import emission_tf as et
+    >>> et.jH(2000.0, 1e9, 4.5) == et.jH(2000.0, 1e9, 2.7)
+    True
+    >>> et.jH(600.0, 1e8, 4.5) < 0
+    True
+    """
     return _evaluate("jH", _core.jH, _core.jH_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("jH", model, richardson_factor, errors, convergence))
+
+
+def schottky_lowering(Ew: ArrayLike) -> float | NDArray[np.float64]:
+    """Schottky lowering of the work function by the field (eV).
+
+    3.794687303e-5 sqrt(Ew): the DelA inside jMG, jRS and jFN. (The program's
+    table column Del_Af is written with 3.794687302e-5, one unit less in the
+    last digit.) The barrier is gone where it reaches the work function,
+    about 1.4e10 V/m for 4.5 eV.
+
+    Parameters
+    ----------
+    Ew : float or array_like
+        Applied field (V/m), 0 or more.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        The lowering (eV): a float for a scalar field, else a float64 array
+        of Ew's shape.
+
+    Raises
+    ------
+    TypeError
+        Ew is not real numbers (see jMG).
+    ValueError
+        A negative, infinite or NaN field, named with its index.
+
+    Examples
+    --------
+    >>> import emission_tf as et
+    >>> et.schottky_lowering(1e9)
+    1.1999854885601497
+    >>> et.schottky_lowering([[0.0], [1e8]]).round(6).tolist()
+    [[0.0], [0.379469]]
+    """
+    name = "schottky_lowering"
+    if is_real_scalar(Ew):
+        try:
+            return _core.schottky_lowering_at(float(Ew))
+        except _core.ArgumentError as error:
+            raise _in_python_terms(name, error, (), (None, (), None)) from None
+    fields = real_array(name, "Ew", Ew)
+    try:
+        values = _core.schottky_lowering(fields.reshape(-1))
+    except _core.ArgumentError as error:
+        raise _in_python_terms(name, error, fields.shape, (None, fields.shape, None)) from None
+    return float(values[0]) if fields.shape == () else values.reshape(fields.shape)

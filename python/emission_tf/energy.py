@@ -16,17 +16,25 @@ gives bit for bit the values of the C++ package EmissionTF.
 from __future__ import annotations
 
 import numpy as np
+from numpy.typing import ArrayLike, NDArray
 
-from .currents import IntegrationError, _core, _evaluate, _in_python_terms, _options
+from ._arguments import real_array
+from .currents import ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms, _options
 
 NoInversionTemperature = _core.NoInversionTemperature
+NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
+
+The message names the field and the work function. With errors="nan",
+inversion_temperature gives NaN there instead.
+"""
 
 __all__ = ["energy_flux", "mean_energy", "current_and_energy_flux", "energy_distribution", "inversion_temperature",
            "NoInversionTemperature"]
 
 
-def energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-                richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
+        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Energy flux q (W/m**2) carried away by the emitted electrons.
 
     q > 0: the electrons carry energy away and the wall cools; q < 0: the
@@ -63,11 +71,12 @@ def energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: str = "approxi
     True
     """
     return _evaluate("energy_flux", _core.energy_flux, _core.energy_flux_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("energy_flux", model, richardson_factor, errors, convergence))
 
 
-def mean_energy(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-                richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
+        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Mean energy q/j of the emitted electrons (eV above the Fermi level).
 
     Negative where the electrons leave from below the Fermi level on
@@ -85,6 +94,17 @@ def mean_energy(Tw, Ew, Af, *, threads: int | None = None, model: str = "approxi
     float or numpy.ndarray
         Mean energy in eV, of the broadcast shape.
 
+    Raises
+    ------
+    TypeError
+        An argument that is not real numbers, or a keyword of the wrong kind
+        (as for jMG).
+    ValueError
+        An impossible argument, named with its index, or an unknown keyword
+        value (with errors="nan": NaN at an impossible point instead).
+    IntegrationError
+        An integration that does not converge.
+
     Examples
     --------
     >>> round(mean_energy(2000.0, 1e9, 4.5), 6)
@@ -94,11 +114,12 @@ def mean_energy(Tw, Ew, Af, *, threads: int | None = None, model: str = "approxi
     (2,)
     """
     return _evaluate("mean_energy", _core.mean_energy, _core.mean_energy_at, Tw, Ew, Af, threads,
-                     _options(model, richardson_factor, errors, convergence))
+                     _options("mean_energy", model, richardson_factor, errors, convergence))
 
 
-def current_and_energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: str = "approximate",
-                            richardson_factor: float = 1.0, errors: str = "raise", convergence: str = "confirmed"):
+def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
+        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+        convergence: ConvergenceRule = "confirmed") -> tuple:
     """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
 
     j is jMG's value bit for bit; the pair costs little more than jMG
@@ -116,6 +137,17 @@ def current_and_energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: st
     tuple
         (j, q): two floats, or two arrays of the broadcast shape.
 
+    Raises
+    ------
+    TypeError
+        An argument that is not real numbers, or a keyword of the wrong kind
+        (as for jMG).
+    ValueError
+        An impossible argument, named with its index, or an unknown keyword
+        value (with errors="nan": NaN at an impossible point instead).
+    IntegrationError
+        An integration that does not converge.
+
     Examples
     --------
     >>> j, q = current_and_energy_flux(2000.0, 1e9, 4.5)
@@ -123,11 +155,12 @@ def current_and_energy_flux(Tw, Ew, Af, *, threads: int | None = None, model: st
     3.517535
     """
     return _evaluate("current_and_energy_flux", _core.current_and_energy_flux, _core.current_and_energy_flux_at, Tw,
-                     Ew, Af, threads, _options(model, richardson_factor, errors, convergence))
+                     Ew, Af, threads, _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
 
 
-def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson_factor: float = 1.0,
-                        errors: str = "raise", convergence: str = "confirmed"):
+def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLike, *, model: Model = "approximate",
+                        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+                        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Total-energy distribution dj/dE (A m**-2 eV**-1) of the emitted
     electrons at total energies E (eV from the Fermi level).
 
@@ -151,6 +184,17 @@ def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson
     float or numpy.ndarray
         dj/dE of the broadcast shape.
 
+    Raises
+    ------
+    TypeError
+        An argument that is not real numbers, or a keyword of the wrong kind
+        (as for jMG).
+    ValueError
+        An impossible argument, named with its index, or an unknown keyword
+        value (with errors="nan": NaN at an impossible point instead).
+    IntegrationError
+        An integration that does not converge.
+
     Examples
     --------
     >>> import numpy as np
@@ -160,8 +204,10 @@ def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson
     >>> bool(abs(area / current_and_energy_flux(300.0, 5e9, 4.5)[0] - 1) < 1e-3)
     True
     """
-    options = _options(model, richardson_factor, errors, convergence)
-    arrays = np.broadcast_arrays(*(np.asarray(v, dtype=np.float64) for v in (Tw, Ew, Af, E)))
+    name = "energy_distribution"
+    options = _options(name, model, richardson_factor, errors, convergence)
+    arrays = np.broadcast_arrays(*(real_array(name, argument, v) for argument, v in zip(("Tw", "Ew", "Af", "E"),
+                                                                                      (Tw, Ew, Af, E))))
     shape = arrays[0].shape
     flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
     result = np.empty(flat[0].size)
@@ -172,7 +218,7 @@ def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson
     for k, (tw, ew, af) in enumerate(unique):
         where = np.flatnonzero(inverse == k)
         try:
-            result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], **options)
+            result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], *options)
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms("energy_distribution", error, (), ((), (), ())) from None
     if shape == ():
@@ -180,8 +226,9 @@ def energy_distribution(Tw, Ew, Af, E, *, model: str = "approximate", richardson
     return result.reshape(shape)
 
 
-def inversion_temperature(Ew, Af, *, model: str = "approximate", richardson_factor: float = 1.0,
-                          errors: str = "raise", convergence: str = "confirmed"):
+def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "approximate", richardson_factor: float = 1.0,
+                          errors: ErrorMode = "raise",
+                          convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Inversion temperature T* (K): where the energy flux changes sign,
     from heating the wall below to cooling it above (Charbonnier et al.
     1964).
@@ -217,12 +264,13 @@ def inversion_temperature(Ew, Af, *, model: str = "approximate", richardson_fact
     >>> math.isnan(inversion_temperature(1e7, 4.5, errors="nan"))
     True
     """
-    options = _options(model, richardson_factor, errors, convergence)
-    arrays = [np.asarray(v, dtype=np.float64) for v in (Ew, Af)]
+    name = "inversion_temperature"
+    options = _options(name, model, richardson_factor, errors, convergence)
+    arrays = [real_array(name, argument, v) for argument, v in (("Ew", Ew), ("Af", Af))]
     shape = np.broadcast_shapes(*(a.shape for a in arrays))
     flat = [np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1) for a in arrays]
     try:
-        values = _core.inversion_temperature(*flat, **options)
+        values = _core.inversion_temperature(*flat, *options)
     except (_core.ArgumentError, IntegrationError) as error:
         if isinstance(error, IntegrationError):
             raise _in_python_terms("inversion_temperature", error, shape, None) from None

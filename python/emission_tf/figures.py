@@ -1,62 +1,89 @@
-"""The figures of a result table (PNG), drawn with matplotlib, headless.
+"""Figures of current densities, from a result table or from arrays, as
+matplotlib figures (headless: files or notebooks, no display needed).
 
-* jMG_vs_field.png        jMG against Ew, log-log, one curve per temperature;
-* jMG_vs_temperature.png  jMG against Tw, log y, one curve per field value;
-* ratios_vs_field.png     only when the table has comparison columns: one
-                          panel per ratio present (jH/jMG, jR/jMG, jRS/jMG,
-                          jFN/jMG) against Ew, log-log, one curve per
-                          temperature, with the line ratio = 1 where the
-                          classical formula agrees with Murphy-Good.
+* jMG_vs_field        jMG against Ew, log-log, one curve per temperature;
+* jMG_vs_temperature  jMG against Tw, log y, one curve per field value;
+* ratios_vs_field     jH/jMG, jR/jMG, jRS/jMG and jFN/jMG against Ew, one
+                      panel per ratio, one curve per temperature; the dashed
+                      line 1 is where the classical formula agrees with
+                      Murphy-Good;
+* jMG_map             jMG over field and temperature as a colour map, with
+                      the contours where jR/jMG, jRS/jMG and jFN/jMG are
+                      0.9: the regimes of a fine grid, where curves would
+                      smear into one another.
+
+Each takes a ResultTable (read_table) or arrays Tw (K), Ew (V/m), jMG
+(A/m**2) that broadcast together, such as emission_tf.jMG gives them, and
+returns a matplotlib Figure. plot_table writes a table's figures to files
+(the command python3 -m emission_tf.plot).
 
 Every grid point is marked, so that the straight pieces between coarse grid
 points are not taken for physics. A point that a logarithmic axis cannot
 show breaks its curve: a negative value (jH/jMG between the two roots of
 jH's denominator, below about 1029 K) is marked by a triangle on the lower
-edge of its panel, and the panel says so; zero, NaN and infinite values are
-left out, counted on stderr. Rows whose temperature did not fit its field
-("****") belong to no temperature: they are left out of every
-per-temperature curve and of the plot against temperature, with a warning.
-Up to 12 curves get a legend, listed from the top curve down; more are
-coloured by their value, with a colour bar.
+edge of its panel, with a key entry; zero, NaN and infinite values are left
+out. Rows whose temperature did not fit its field ("****") belong to no
+temperature. Up to 12 curves get a legend, listed from the top curve down;
+more are coloured by their value, with a colour bar.
+
+Examples
+--------
+>>> import numpy as np
+>>> import emission_tf as et
+>>> from emission_tf import figures
+>>> Tw = np.array([1000.0, 2000.0, 3000.0])
+>>> Ew = np.geomspace(1e8, 1e10, 9)
+>>> fig = figures.jMG_vs_field(Tw[:, None], Ew, et.jMG(Tw[:, None], Ew, 4.5), Af=4.5)
+>>> fig.axes[0].get_xlabel(), fig.axes[0].get_ylabel()
+('Field Ew (V/m)', 'Current density jMG (A/m²)')
 """
 
 from __future__ import annotations
 
 import math
 import sys
-from dataclasses import dataclass
+import warnings
+from dataclasses import dataclass, field
 from pathlib import Path
+from typing import Callable, Optional
 
+# Figures are made as matplotlib.figure.Figure objects, without pyplot: no
+# display and no backend is needed to draw or save them, none is chosen for
+# the caller, and a notebook shows each returned figure once.
 import matplotlib
+import matplotlib.colors as mcolors
+import numpy as np
+from matplotlib.figure import Figure
+from matplotlib.lines import Line2D
+from numpy.typing import ArrayLike
 
-matplotlib.use("Agg")  # headless: files only, no display needed
+from ._curves import (MAX_LEGEND_CURVES, NEGATIVE_MARKS, Curve, CurveColours, beyond_frame,  # noqa: F401
+                      draw_family, drawable, group_curves, keep_log_axis_in_range, limit_ratio_axis, log_range,
+                      visible_runs)
+from .plot import DEFAULT_DPI, DEFAULT_RATIO_DECADES, FORMATS, PROGRAM
+from .table import VALUE_COLUMNS, ResultTable
 
-import matplotlib.colors as mcolors  # noqa: E402
-import matplotlib.pyplot as plt  # noqa: E402
-import matplotlib.transforms as mtransforms  # noqa: E402
-import numpy as np  # noqa: E402
-from matplotlib.collections import LineCollection  # noqa: E402
-from matplotlib.lines import Line2D  # noqa: E402
+__all__ = ["jMG_vs_field", "jMG_vs_temperature", "ratios_vs_field", "jMG_map", "plot_table", "FORMATS"]
 
-from .plot import DEFAULT_RATIO_DECADES, PROGRAM  # noqa: E402
-from .table import ResultTable  # noqa: E402
-
-MAX_LEGEND_CURVES = 12
-# The id of the marks of negative values, for whoever inspects a figure.
-NEGATIVE_MARKS = "negative values"
-DPI = 120
 
 FIELD_LABEL = "Field Ew (V/m)"
 TEMPERATURE_LABEL = "Wall temperature Tw (K)"
 CURRENT_LABEL = "Current density jMG (A/m²)"
+RATIO_UNIT = "(dimensionless)"
 
-# Ratio column -> its title; in table order, with the row kinds that carry it.
+# Ratio column -> its name; in table order, with the row kinds that carry it.
 RATIOS = (
     ("jH_over_jMG", "jH/jMG", (5, 8)),
     ("jR_over_jMG", "jR/jMG", (8,)),
     ("jRS_over_jMG", "jRS/jMG", (8,)),
     ("jFN_over_jMG", "jFN/jMG", (8,)),
 )
+# The contours of the map: where a classical formula comes within 10 % of
+# Murphy-Good from below, its regime begins.
+MAP_CONTOUR_LEVEL = 0.9
+MAP_CONTOURS = (("jR_over_jMG", "jR/jMG", "tab:cyan", "dotted"),
+                ("jRS_over_jMG", "jRS/jMG", "white", "dashed"),
+                ("jFN_over_jMG", "jFN/jMG", "tab:red", "solid"))
 
 
 def warn(message: str) -> None:
@@ -65,11 +92,13 @@ def warn(message: str) -> None:
 
 def af_title(table: ResultTable) -> str:
     """The work function as the table shows it, for figure titles."""
+    if not table.Af_text:
+        return ""
     if table.Af is None:
-        return f"Af = {table.Af_text} (too wide for the table's field)"
+        return f", Af = {table.Af_text.strip()} (too wide for the table's field)"
     if math.isfinite(table.Af):
-        return f"Af = {table.Af_text.strip()} eV"
-    return f"Af = {table.Af_text.strip()}"
+        return f", Af = {table.Af_text.strip()} eV"
+    return f", Af = {table.Af_text.strip()}"
 
 
 def field_text(ew: float) -> str:
@@ -86,174 +115,43 @@ def temperature_text(tw: float) -> str:
     return f"{tw:g} K"
 
 
-@dataclass
-class Curve:
-    """Points of one family member, sorted by x."""
-
-    key: float
-    x: np.ndarray
-    y: np.ndarray
-
-
-def group_curves(keys: np.ndarray, x: np.ndarray, y: np.ndarray, carried: np.ndarray) -> list[Curve]:
-    """One curve per distinct key, sorted by key, of the rows that carry y.
-
-    Rows whose key is NaN (unknown temperature) are not grouped.
-    """
-    rows = np.flatnonzero(carried & ~np.isnan(keys))
-    # One sort by key, then by x within a key (stable, as rows come), and a
-    # split where the key changes: a scan per key would cost rows x keys.
-    order = rows[np.lexsort((x[rows], keys[rows]))]
-    sorted_keys = keys[order]
-    starts = np.flatnonzero(np.r_[True, sorted_keys[1:] != sorted_keys[:-1]]) if order.size else []
-    ends = list(starts[1:]) + [order.size]
-    return [Curve(float(sorted_keys[a]), x[order[a:b]], y[order[a:b]]) for a, b in zip(starts, ends)]
-
-
-def drawable(values: np.ndarray, log: bool) -> np.ndarray:
-    shown = np.isfinite(values)
-    return shown & (values > 0) if log else shown
-
-
-def visible_runs(curve: Curve, log_x: bool, log_y: bool) -> tuple[list[np.ndarray], int]:
-    """Stretches of consecutive drawable points (n x 2 arrays), and how
-    many points were dropped between and around them."""
-    shown = drawable(curve.x, log_x) & drawable(curve.y, log_y)
-    points = np.column_stack([curve.x, curve.y])
-    # Where a stretch starts and ends: the edges of the shown mask.
-    edges = np.flatnonzero(np.diff(np.concatenate([[0], shown.astype(np.int8), [0]])))
-    runs = [points[start:end] for start, end in zip(edges[::2], edges[1::2])]
-    return runs, int(np.count_nonzero(~shown))
-
-
-def truncated_colormap(name: str) -> mcolors.Colormap:
-    """The named map without its lightest tenth, which vanishes on white."""
-    base = matplotlib.colormaps[name]
-    return mcolors.ListedColormap(base(np.linspace(0.0, 0.9, 256)), name=f"{name}_dark")
-
-
-def key_norm(keys: list[float], log: bool) -> mcolors.Normalize:
-    finite = [key for key in keys if math.isfinite(key)] or [0.0]
-    low, high = min(finite), max(finite)
-    if log and low > 0:
-        return mcolors.LogNorm(vmin=low, vmax=high)
-    return mcolors.Normalize(vmin=low, vmax=high)
-
-
-class CurveColours:
-    """Colour of each curve of a family, the same in every panel.
-
-    A family small enough for a legend spreads its members evenly over the
-    colour map, so neighbours stay distinguishable; a larger one colours by
-    value and gets a colour bar.
-    """
-
-    def __init__(self, keys: list[float], cmap_name: str, log_key: bool):
-        self.keys = keys
-        self.cmap = truncated_colormap(cmap_name)
-        self.norm = key_norm(keys or [0.0], log_key)
-        self.with_legend = len(keys) <= MAX_LEGEND_CURVES
-        steps = max(len(keys) - 1, 1)
-        self._index = {key: self.cmap(i / steps) for i, key in enumerate(keys)}
-
-    def of(self, key: float):
-        return self._index[key] if self.with_legend else self.cmap(self.norm(key))
+def as_table(Tw, Ew=None, jMG=None, *, Af: Optional[float] = None, **ratios) -> ResultTable:
+    """A ResultTable as it is, or one made of the points of broadcast arrays
+    (rows of 8 columns where ratios are given, else of 3)."""
+    if isinstance(Tw, ResultTable):
+        if Ew is not None or jMG is not None or any(value is not None for value in ratios.values()):
+            raise TypeError("give either a ResultTable or the arrays Tw, Ew, jMG, not both")
+        return Tw
+    if Ew is None or jMG is None:
+        raise TypeError("give a ResultTable, or the arrays Tw (K), Ew (V/m) and jMG (A/m**2)")
+    given = {"Tw": Tw, "Ew": Ew, "jMG": jMG, **{name: value for name, value in ratios.items() if value is not None}}
+    arrays = np.broadcast_arrays(*(np.asarray(value, dtype=np.float64) for value in given.values()))
+    points = {name: array.ravel() for name, array in zip(given, arrays)}
+    rows = points["Tw"].size
+    nothing = np.full(rows, np.nan)
+    columns = np.full(rows, 8 if len(given) > 3 else 3, dtype=np.int8)
+    af_text = "" if Af is None else f"{Af:7.4f}"
+    return ResultTable(Af, af_text, np.arange(2, rows + 2), columns, points["Tw"],
+                       **{name: points.get(name, nothing) for name in VALUE_COLUMNS})
 
 
 @dataclass
-class Drawn:
-    """What draw_family put into one axes."""
+class Drawing:
+    """A figure and its caption: what the figure shows, said in words."""
 
-    keys: set[float]  # of the curves with a point drawn
-    points: int  # drawn
-    dropped: int  # not drawable, the negative ones among them
-    negative: int  # marked on the lower edge
-    level: dict[float, float]  # mean log10 of each curve's drawn values: how the curves stack
+    figure: Figure
+    caption: list[str] = field(default_factory=list)
 
 
-def marker_size(points_per_curve: int) -> float:
-    """Markers small enough that a fine grid still reads as a curve."""
-    return 3.0 if points_per_curve <= 40 else 1.6
+def new_figure(width: float, height: float, **options) -> tuple[Figure, np.ndarray]:
+    """A figure of its own, outside pyplot's list of open figures: nothing
+    to close, and a notebook shows the returned figure once."""
+    fig = Figure(figsize=(width, height), layout="constrained")
+    return fig, fig.subplots(**options)
 
 
-def draw_family(ax, curves: list[Curve], colours: CurveColours, log_x: bool, log_y: bool) -> Drawn:
-    """Sets the axis scales and draws every curve with its points marked.
-
-    With few curves each gets its own line; with many they go into one
-    LineCollection coloured by value. On a logarithmic y axis, negative
-    values are marked by downward triangles on the lower edge.
-    """
-    result = Drawn(set(), 0, 0, 0, {})
-    runs_of = []
-    negatives = []  # (x, key) of the negative values
-    for curve in curves:
-        runs, lost = visible_runs(curve, log_x, log_y)
-        runs_of.append((curve.key, runs))
-        result.dropped += lost
-        result.points += sum(len(run) for run in runs)
-        if runs:
-            result.keys.add(curve.key)
-            result.level[curve.key] = float(np.mean(np.log10(np.abs(np.concatenate(runs)[:, 1]))))
-        if log_y:
-            below = drawable(curve.x, log_x) & np.isfinite(curve.y) & (curve.y < 0)
-            negatives += [(x, curve.key) for x in curve.x[below]]
-    # Scales first: autoscaling on a linear axis and switching to log after
-    # would keep limits reaching down towards zero.
-    set_scales(ax, log_x, log_y, result.points > 0)
-    size = marker_size(max((len(c.x) for c in curves), default=0))
-    segments, segment_keys, points, point_keys = [], [], [], []
-    for key, runs in runs_of:
-        for run in runs:
-            if colours.with_legend:
-                ax.plot(run[:, 0], run[:, 1], "-o", color=colours.of(key), markersize=size, linewidth=1.2)
-                continue
-            if len(run) > 1:
-                segments.append(run)
-                segment_keys.append(key)
-            points.append(run)
-            point_keys += [key] * len(run)
-    if segments:
-        collection = LineCollection(segments, cmap=colours.cmap, norm=colours.norm, linewidths=0.9)
-        collection.set_array(np.array(segment_keys))
-        # The data limits are given from the points themselves: a collection
-        # works out its own limits poorly on logarithmic axes.
-        ax.add_collection(collection, autolim=False)
-    if points:
-        marked = np.concatenate(points)
-        ax.scatter(marked[:, 0], marked[:, 1], c=point_keys, cmap=colours.cmap, norm=colours.norm,
-                   s=size ** 2, linewidths=0)
-        ax.update_datalim(marked)
-        ax.autoscale_view()
-    if negatives:
-        mark_negatives(ax, negatives, colours)
-        result.negative = len(negatives)
-    return result
-
-
-def mark_negatives(ax, negatives: list[tuple[float, float]], colours: CurveColours) -> None:
-    """Triangles on the lower edge of the axes at the x of negative values."""
-    on_lower_edge = mtransforms.blended_transform_factory(ax.transData, ax.transAxes)
-    x = [x for x, _ in negatives]
-    ax.scatter(x, np.zeros(len(x)), transform=on_lower_edge, marker="v", s=36, clip_on=False,
-               c=[colours.of(key) for _, key in negatives], edgecolors="black", linewidths=0.6, zorder=5,
-               gid=NEGATIVE_MARKS)
-
-
-def set_scales(ax, log_x: bool, log_y: bool, anything_drawn: bool) -> None:
-    # A log scale on an empty axis warns and picks odd limits; leave it linear.
-    if anything_drawn:
-        if log_x:
-            ax.set_xscale("log")
-        if log_y:
-            ax.set_yscale("log")
-    else:
-        ax.text(0.5, 0.5, "no point to show on this scale", transform=ax.transAxes,
-                ha="center", va="center", color="grey")
-    ax.grid(True, which="major", alpha=0.35)
-    ax.grid(True, which="minor", alpha=0.12)
-
-
-def add_key(fig, axes, colours: CurveColours, legend_keys: list[float], key_label: str, label_of) -> None:
+def add_key(fig: Figure, axes, colours: CurveColours, legend_keys: list[float], key_label: str,
+            label_of: Callable[[float], str]) -> None:
     """A legend of the curves drawn, in the order given, or a colour bar for
     a large family."""
     if colours.with_legend:
@@ -263,9 +161,8 @@ def add_key(fig, axes, colours: CurveColours, legend_keys: list[float], key_labe
             fig.legend(handles=handles, title=key_label, loc="center left", bbox_to_anchor=(1.0, 0.5),
                        fontsize="small", title_fontsize="small")
         return
-    mappable = plt.cm.ScalarMappable(norm=colours.norm, cmap=colours.cmap)
-    bar = fig.colorbar(mappable, ax=axes, fraction=0.05, pad=0.02)
-    bar.set_label(f"{key_label} ({len(colours.keys)} curves)")
+    mappable = matplotlib.cm.ScalarMappable(norm=colours.norm, cmap=colours.cmap)
+    fig.colorbar(mappable, ax=axes, fraction=0.05, pad=0.02).set_label(key_label)
 
 
 def top_down(level: dict[float, float]) -> list[float]:
@@ -273,173 +170,343 @@ def top_down(level: dict[float, float]) -> list[float]:
     return sorted(level, key=lambda key: -level[key])
 
 
-def save(fig, path: Path) -> Path:
-    # "tight" widens the picture to take in a legend placed right of the axes.
-    fig.savefig(path, dpi=DPI, bbox_inches="tight")
-    plt.close(fig)
-    return path
+def negative_key(ax, name: str, count: int) -> None:
+    """A key entry for the triangles that mark negative values."""
+    if count:
+        marker = Line2D([], [], marker="v", linestyle="none", markerfacecolor="grey", markeredgecolor="black",
+                        label=f"{name} < 0, on the lower edge ({count})")
+        ax.legend(handles=[marker], loc="best", fontsize="small")
 
 
-def note_dropped(figure_name: str, dropped: int, total: int) -> None:
-    if dropped:
-        warn(f"note: {figure_name}: {dropped} of {total} points not shown on a logarithmic axis "
-             "(zero, negative, NaN or infinite; negative ones are marked on the lower edge)")
+def dropped_caption(dropped: int, total: int, negative: int) -> list[str]:
+    if not dropped:
+        return []
+    marked = f", the {negative} negative ones marked on the lower edge" if negative else ""
+    return [f"{dropped} of {total} points left out (zero, negative, NaN or infinite: not on a logarithmic "
+            f"axis){marked}"]
 
 
-def panel_title(ax, title: str, notes: list[str], size: str = "medium") -> None:
-    """The title, with the panel's notes on a line below it, where no
-    curve can hide them."""
-    ax.set_title("\n".join([title, "; ".join(notes)]) if notes else title, fontsize=size)
+def set_ylim(ax, ylim: Optional[tuple[float, float]]) -> None:
+    if ylim is not None:
+        ax.set_ylim(*ylim)
+        keep_log_axis_in_range(ax)
 
 
-def negative_note(title: str, count: int) -> list[str]:
-    return [f"▼ on the lower edge: {title} < 0 ({count} point{'s' if count != 1 else ''})"] if count else []
-
-
-def family_figure(table: ResultTable, curves: list[Curve], path: Path, *, title: str, x_label: str,
-                  key_label: str, label_of, cmap_name: str, log_key: bool, log_x: bool) -> Path:
-    fig, ax = plt.subplots(figsize=(9, 6), layout="constrained")
+def family_drawing(table: ResultTable, curves: list[Curve], *, title: str, x_label: str, key_label: str,
+                   label_of, cmap_name: str, log_key: bool, log_x: bool,
+                   ylim: Optional[tuple[float, float]]) -> Drawing:
+    fig, ax = new_figure(9, 6)
     colours = CurveColours([c.key for c in curves], cmap_name, log_key)
     drawn = draw_family(ax, curves, colours, log_x, True)
     ax.set_xlabel(x_label)
     ax.set_ylabel(CURRENT_LABEL)
-    panel_title(ax, f"{title}, {af_title(table)}", negative_note("jMG", drawn.negative), "large")
+    if drawn.points:
+        set_ylim(ax, ylim)
+    ax.set_title(title + af_title(table), fontsize="large")
+    negative_key(ax, "jMG", drawn.negative)
     add_key(fig, ax, colours, top_down(drawn.level), key_label, label_of)
-    note_dropped(path.name, drawn.dropped, drawn.points + drawn.dropped)
-    return save(fig, path)
+    caption = [f"{len(curves)} curves"] + dropped_caption(drawn.dropped, drawn.points + drawn.dropped,
+                                                          drawn.negative)
+    return Drawing(fig, caption)
 
 
-def limit_ratio_axis(ax, decades: float, curves: list[Curve]) -> bool:
-    """Sets the y range of a ratio panel from its data; True when it was cut.
-
-    The range always takes in 1, where the classical formula agrees. It is
-    cut at `decades` decades on either side of 1: a ratio of 1e-250 only
-    says the formula fails there, while the region near 1 is where the
-    comparison is read; curves beyond leave the frame. The cut never hides a
-    whole curve: the range reaches as far as every curve's point nearest to
-    1. 0 cuts nothing.
-    """
-    low, high = min(ax.dataLim.y0, 1.0), max(ax.dataLim.y1, 1.0)
-    cut = False
-    if decades > 0:
-        shown = [c.y[drawable(c.x, True) & drawable(c.y, True)] for c in curves]
-        nearest = [values[np.argmin(np.abs(np.log10(values)))] for values in shown if values.size]
-        window_low = min([10.0 ** -decades] + nearest)
-        window_high = max([10.0 ** decades] + nearest)
-        cut = low < window_low or high > window_high
-        low, high = max(low, window_low), min(high, window_high)
-    ax.set_ylim(*padded_log_range(low, high, 0.05))
-    return cut
+def known_temperatures(table: ResultTable) -> np.ndarray:
+    return ~np.isnan(table.Tw)
 
 
-def beyond_frame(ax, curves: list[Curve]) -> int:
-    """How many drawn points lie above or below the panel's y range."""
-    low, high = ax.get_ylim()
-    values = np.concatenate([c.y[drawable(c.x, True) & drawable(c.y, True)] for c in curves] or [[]])
-    return int(np.count_nonzero((values < low) | (values > high)))
+def field_drawing(table: ResultTable, ylim=None) -> Drawing:
+    curves = group_curves(table.Tw, table.Ew, table.jMG, np.ones(len(table), dtype=bool))
+    return family_drawing(table, curves, title="Murphy–Good current density against field", x_label=FIELD_LABEL,
+                          key_label=TEMPERATURE_LABEL, label_of=temperature_text, cmap_name="inferno",
+                          log_key=False, log_x=True, ylim=ylim)
 
 
-def log_range(values: np.ndarray) -> tuple[float, float] | None:
-    """A common x range with a margin, so that all panels line up."""
-    shown = values[drawable(values, True)]
-    if not shown.size:
-        return None
-    return padded_log_range(float(shown.min()), float(shown.max()), 0.04)
+def temperature_drawing(table: ResultTable, ylim=None) -> Drawing:
+    curves = group_curves(table.Ew, table.Tw, table.jMG, known_temperatures(table))
+    return family_drawing(table, curves, title="Murphy–Good current density against temperature",
+                          x_label=TEMPERATURE_LABEL, key_label=FIELD_LABEL, label_of=field_text,
+                          cmap_name="viridis", log_key=True, log_x=False, ylim=ylim)
 
 
-def padded_log_range(low: float, high: float, fraction: float) -> tuple[float, float]:
-    """[low, high] widened by `fraction` of its decades at each end.
+def ratios_present(table: ResultTable) -> list[tuple[str, str, np.ndarray]]:
+    """(column, name, rows that carry it) of each ratio some row carries."""
+    known = known_temperatures(table)
+    present = []
+    for attr, name, kinds in RATIOS:
+        carried = np.isin(table.columns, kinds) & known & ~np.isnan(getattr(table, attr))
+        if np.any(carried):
+            present.append((attr, name, carried))
+    return present
 
-    Kept within the positive doubles: a table may hold values near both
-    ends of the double range.
-    """
-    decades = math.log10(high) - math.log10(low)
-    margin = 10.0 ** (fraction * decades) if decades > 0 else 2.0
-    return max(low / margin, sys.float_info.min), min(high * margin, sys.float_info.max)
 
-
-def ratio_figure(table: ResultTable, known: np.ndarray, path: Path,
-                 ratio_decades: float = DEFAULT_RATIO_DECADES) -> Path | None:
-    """The ratio panels of the rows with a known temperature (`known`)."""
-    present = [(attr, title, np.isin(table.columns, kinds) & known) for attr, title, kinds in RATIOS
-               if np.any(np.isin(table.columns, kinds) & known)]
+def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECADES) -> Drawing:
+    """The ratio panels of the rows with a known temperature."""
+    present = ratios_present(table)
     if not present:
-        return None
+        raise ValueError("no ratio to draw: the table has no comparison columns")
+    known = known_temperatures(table)
     columns = 1 if len(present) == 1 else 2
     lines = math.ceil(len(present) / columns)
-    fig, axes = plt.subplots(lines, columns, figsize=(6.5 * columns, 4.6 * lines),
-                             layout="constrained", squeeze=False)
+    fig, axes = new_figure(6.5 * columns, 4.6 * lines, nrows=lines, ncols=columns, squeeze=False)
     # Every panel colours a temperature alike, so one key serves them all.
     temperatures = sorted(float(t) for t in np.unique(table.Tw[known]))
     colours = CurveColours(temperatures, "inferno", False)
     field_range = log_range(table.Ew[np.isin(table.columns, (5, 8)) & known])
     drawn_keys: set[float] = set()
-    drawn_total = dropped_total = 0
-    any_cut = False
-    for ax, (attr, title, carried) in zip(axes.flat, present):
+    drawn_total = dropped_total = negative_total = 0
+    caption = ["dashed line: ratio 1, where the classical formula agrees with Murphy–Good"]
+    for ax, (attr, name, carried) in zip(axes.flat, present):
         curves = group_curves(table.Tw, table.Ew, getattr(table, attr), carried)
         drawn = draw_family(ax, curves, colours, True, True)
         drawn_keys |= drawn.keys
         drawn_total += drawn.points
         dropped_total += drawn.dropped
-        notes = negative_note(title, drawn.negative)
+        negative_total += drawn.negative
         if drawn.points:
-            any_cut |= limit_ratio_axis(ax, ratio_decades, curves)
+            if limit_ratio_axis(ax, ratio_decades, curves):
+                caption.append(f"{name}: y axis cut {ratio_decades:g} decades from 1 "
+                               f"({beyond_frame(ax, curves)} points beyond it; --ratio-decades 0 shows all)")
             ax.axhline(1.0, color="black", linestyle="--", linewidth=0.9)
             if field_range:
                 ax.set_xlim(*field_range)
-            outside = beyond_frame(ax, curves)
-            if outside:
-                notes.append(f"{outside} point{'s' if outside != 1 else ''} beyond the y range")
-        panel_title(ax, f"{title}  (1 = agrees with Murphy–Good)", notes)
+        negative_key(ax, name, drawn.negative)
+        ax.set_title(name)
         ax.set_xlabel(FIELD_LABEL)
-        ax.set_ylabel(title)
+        ax.set_ylabel(f"{name} {RATIO_UNIT}")
     used = list(axes.flat[:len(present)])
     for ax in axes.flat[len(present):]:
         ax.remove()
-    title = f"Classical formulas against Murphy–Good, {af_title(table)}"
-    if any_cut:
-        title += (f"\ny axes end {ratio_decades:g} decades from 1, or farther where a curve would"
-                  " vanish (--ratio-decades 0 shows all)")
-    fig.suptitle(title)
+    fig.suptitle("Classical formulas against Murphy–Good" + af_title(table))
     # The hottest first, as the curves of jMG, jR/jMG and jRS/jMG stack.
-    add_key(fig, used, colours, sorted(drawn_keys, reverse=True), "Tw", temperature_text)
-    note_dropped(path.name, dropped_total, drawn_total + dropped_total)
-    return save(fig, path)
+    add_key(fig, used, colours, sorted(drawn_keys, reverse=True), TEMPERATURE_LABEL, temperature_text)
+    return Drawing(fig, caption + dropped_caption(dropped_total, drawn_total + dropped_total, negative_total))
 
 
-def plot_table(table: ResultTable, out_dir: str | Path,
-               ratio_decades: float = DEFAULT_RATIO_DECADES) -> list[Path]:
-    """Writes the figures for `table` into `out_dir`; returns their paths."""
+def grid_of(table: ResultTable, column: str) -> tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """The distinct temperatures and fields of the rows with a known
+    temperature, and the column's values on that grid (NaN where no row
+    is)."""
+    known = known_temperatures(table) & np.isfinite(table.Ew)
+    temperatures, rows_of = np.unique(table.Tw[known], return_inverse=True)
+    fields, columns_of = np.unique(table.Ew[known], return_inverse=True)
+    values = np.full((temperatures.size, fields.size), np.nan)
+    values[rows_of, columns_of] = getattr(table, column)[known]
+    return temperatures, fields, values
+
+
+def is_map_grid(table: ResultTable) -> bool:
+    temperatures, fields, _ = grid_of(table, "jMG")
+    return temperatures.size >= 2 and fields.size >= 2 and np.all(fields > 0)
+
+
+def edges(centres: np.ndarray, log: bool) -> np.ndarray:
+    """Cell edges halfway between neighbouring centres (in log for a log
+    axis), the outer ones as far out as the inner ones."""
+    x = np.log10(centres) if log else centres
+    middle = (x[1:] + x[:-1]) / 2
+    bounds = np.concatenate([[2 * x[0] - middle[0]], middle, [2 * x[-1] - middle[-1]]])
+    return 10.0 ** bounds if log else bounds
+
+
+def map_drawing(table: ResultTable) -> Drawing:
+    temperatures, fields, current = grid_of(table, "jMG")
+    if temperatures.size < 2 or fields.size < 2 or not np.all(fields > 0):
+        raise ValueError("a map needs at least two temperatures and two positive fields")
+    fig, ax = new_figure(9, 6)
+    shown = np.ma.masked_where(~(np.isfinite(current) & (current > 0)), current)
+    if shown.count():
+        norm = mcolors.LogNorm(vmin=float(shown.min()), vmax=float(shown.max()))
+        mesh = ax.pcolormesh(edges(fields, True), edges(temperatures, False), shown, norm=norm, cmap="magma",
+                             shading="flat")
+        fig.colorbar(mesh, ax=ax, pad=0.02).set_label(CURRENT_LABEL)
+    ax.set_xscale("log")
+    ax.set_facecolor("0.85")  # where jMG is 0 or missing
+    handles = []
+    for attr, name, colour, style in MAP_CONTOURS:
+        _, _, ratio = grid_of(table, attr)
+        # On the ratio's logarithm: ratios span hundreds of decades, and a
+        # linear interpolation between 1e-200 and 1 would put the contour
+        # beside the cell where the ratio passes 0.9.
+        with np.errstate(divide="ignore", invalid="ignore"):
+            level = np.log10(np.where(ratio > 0, ratio, np.nan))
+        target = math.log10(MAP_CONTOUR_LEVEL)
+        if np.all(np.isnan(level)) or not np.nanmin(level) < target < np.nanmax(level):
+            continue  # the ratio does not pass 0.9 on this grid
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # "no contour levels were found": only masked cells pass 0.9
+            contours = ax.contour(fields, temperatures, np.ma.masked_invalid(level),
+                                  levels=[target], colors=colour, linestyles=style,
+                                  linewidths=1.6)
+        if not any(len(segment) for segment in contours.allsegs[0]):
+            continue
+        handles.append(Line2D([], [], color=colour, linestyle=style, label=f"{name} = {MAP_CONTOUR_LEVEL:g}"))
+    if handles:
+        legend = ax.legend(handles=handles, loc="upper left", fontsize="small", framealpha=0.85)
+        legend.get_frame().set_facecolor("0.6")
+    ax.set_xlabel(FIELD_LABEL)
+    ax.set_ylabel(TEMPERATURE_LABEL)
+    ax.set_title("Murphy–Good current density" + af_title(table))
+    caption = [f"{temperatures.size} temperatures by {fields.size} fields"]
+    if handles:
+        caption.append(f"contours where a classical formula gives {MAP_CONTOUR_LEVEL:g} of jMG: beyond them, towards "
+                       "high temperature and weak field, thermionic emission (jR, jRS) holds, towards strong field "
+                       "field emission (jFN)")
+    if shown.count() < shown.size:
+        caption.append(f"grey: {shown.size - shown.count()} cells where jMG is 0, missing or not finite")
+    return Drawing(fig, caption)
+
+
+def jMG_vs_field(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
+                 Af: float | None = None, ylim: tuple[float, float] | None = None) -> Figure:
+    """jMG against field, log-log, one curve per temperature.
+
+    Parameters
+    ----------
+    Tw : ResultTable or array_like
+        A table from read_table, or the wall temperatures (K).
+    Ew, jMG : array_like, optional
+        With arrays: the fields (V/m) and current densities (A/m**2); Tw, Ew
+        and jMG broadcast together, one point per element.
+    Af : float, optional
+        The work function (eV) for the title, with arrays.
+    ylim : (float, float), optional
+        The range of the current-density axis (A/m**2).
+
+    Returns
+    -------
+    matplotlib.figure.Figure
+    """
+    return field_drawing(as_table(Tw, Ew, jMG, Af=Af), ylim).figure
+
+
+def jMG_vs_temperature(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
+                       Af: float | None = None, ylim: tuple[float, float] | None = None) -> Figure:
+    """jMG against temperature, log y, one curve per field.
+
+    Parameters and returns as jMG_vs_field.
+    """
+    return temperature_drawing(as_table(Tw, Ew, jMG, Af=Af), ylim).figure
+
+
+def ratios_vs_field(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
+                    jH_over_jMG: ArrayLike | None = None, jR_over_jMG: ArrayLike | None = None,
+                    jRS_over_jMG: ArrayLike | None = None, jFN_over_jMG: ArrayLike | None = None,
+                    Af: float | None = None, ratio_decades: float = DEFAULT_RATIO_DECADES) -> Figure:
+    """The classical formulas relative to jMG against field, one panel per
+    ratio given, one curve per temperature; the dashed line is ratio 1.
+
+    Parameters
+    ----------
+    Tw : ResultTable or array_like
+        A table with comparison columns, or the wall temperatures (K).
+    Ew, jMG : array_like, optional
+        With arrays: fields (V/m) and current densities (A/m**2).
+    jH_over_jMG, jR_over_jMG, jRS_over_jMG, jFN_over_jMG : array_like, optional
+        With arrays: the ratios to draw (at least one).
+    Af : float, optional
+        The work function (eV) for the title, with arrays.
+    ratio_decades : float
+        The y axes end this many decades either side of 1, or farther where
+        a curve would vanish; 0 shows every value.
+
+    Returns
+    -------
+    matplotlib.figure.Figure
+
+    Raises
+    ------
+    ValueError
+        No ratio to draw.
+    """
+    table = as_table(Tw, Ew, jMG, Af=Af, jH_over_jMG=jH_over_jMG, jR_over_jMG=jR_over_jMG,
+                     jRS_over_jMG=jRS_over_jMG, jFN_over_jMG=jFN_over_jMG)
+    return ratio_drawing(table, ratio_decades).figure
+
+
+def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
+            jR_over_jMG: ArrayLike | None = None, jRS_over_jMG: ArrayLike | None = None,
+            jFN_over_jMG: ArrayLike | None = None, Af: float | None = None) -> Figure:
+    """jMG over field and temperature as a colour map, with contours where
+    jR/jMG, jRS/jMG and jFN/jMG equal 0.9: where each classical formula
+    holds.
+
+    Parameters
+    ----------
+    Tw : ResultTable or array_like
+        A table (of a grid of temperatures by fields), or the wall
+        temperatures (K).
+    Ew, jMG : array_like, optional
+        With arrays: fields (V/m) and current densities (A/m**2), e.g.
+        Tw[:, None], Ew and emission_tf.jMG(Tw[:, None], Ew, Af).
+    jR_over_jMG, jRS_over_jMG, jFN_over_jMG : array_like, optional
+        With arrays: the ratios whose 0.9 contours are drawn.
+    Af : float, optional
+        The work function (eV) for the title, with arrays.
+
+    Returns
+    -------
+    matplotlib.figure.Figure
+
+    Raises
+    ------
+    ValueError
+        Fewer than two temperatures or two positive fields.
+
+    Examples
+    --------
+    >>> import numpy as np
+    >>> import emission_tf as et
+    >>> from emission_tf import figures
+    >>> Tw, Ew = np.linspace(300.0, 3000.0, 10)[:, None], np.geomspace(1e7, 1e10, 13)
+    >>> j = et.jMG(Tw, Ew, 4.5)
+    >>> fig = figures.jMG_map(Tw, Ew, j, jFN_over_jMG=et.jFN(Tw, Ew, 4.5) / j, Af=4.5)
+    >>> [text.get_text() for text in fig.axes[0].get_legend().get_texts()]
+    ['jFN/jMG = 0.9']
+    """
+    table = as_table(Tw, Ew, jMG, Af=Af, jR_over_jMG=jR_over_jMG, jRS_over_jMG=jRS_over_jMG,
+                     jFN_over_jMG=jFN_over_jMG)
+    return map_drawing(table).figure
+
+
+def plot_table(table: ResultTable, out_dir: str | Path, ratio_decades: float = DEFAULT_RATIO_DECADES, *,
+               format: str = "png", dpi: float = DEFAULT_DPI,
+               ylim: tuple[float, float] | None = None) -> list[tuple[Path, str]]:
+    """Writes the figures of `table` into `out_dir`, created if missing.
+
+    jMG_vs_field, jMG_vs_temperature, ratios_vs_field for a table with
+    comparison columns, and jMG_map for a grid with more curves than a
+    legend holds. Returns each file's path with its caption.
+    """
     out = Path(out_dir)
     out.mkdir(parents=True, exist_ok=True)
     if not len(table):
         warn("note: the table has no rows (empty sweep); no figure written")
         return []
-    known = ~np.isnan(table.Tw)
-    unknown = int(np.count_nonzero(~known))
+    unknown = int(np.count_nonzero(~known_temperatures(table)))
     if unknown:
         warn(f"warning: {unknown} row(s) with temperature '****' (did not fit the table's "
              "field) left out of the per-temperature curves and of the plot "
              "against temperature")
-    every_row = np.ones(len(table), dtype=bool)
-    by_temperature = group_curves(table.Tw, table.Ew, table.jMG, every_row)
-    by_field = group_curves(table.Ew, table.Tw, table.jMG, known)
-    written = []
-    if by_temperature:
-        written.append(family_figure(
-            table, by_temperature, out / "jMG_vs_field.png",
-            title="Murphy–Good current density against field", x_label=FIELD_LABEL,
-            key_label="Tw", label_of=temperature_text, cmap_name="inferno",
-            log_key=False, log_x=True))
-        written.append(family_figure(
-            table, by_field, out / "jMG_vs_temperature.png",
-            title="Murphy–Good current density against temperature",
-            x_label=TEMPERATURE_LABEL, key_label="Ew (V/m)", label_of=field_text,
-            cmap_name="viridis", log_key=True, log_x=False))
-    ratios = ratio_figure(table, known, out / "ratios_vs_field.png", ratio_decades)
-    if ratios is not None:
-        written.append(ratios)
-    if not written:
+    drawings = []
+    if np.any(known_temperatures(table)):
+        drawings.append(("jMG_vs_field", lambda: field_drawing(table, ylim)))
+        drawings.append(("jMG_vs_temperature", lambda: temperature_drawing(table, ylim)))
+    if ratios_present(table):
+        drawings.append(("ratios_vs_field", lambda: ratio_drawing(table, ratio_decades)))
+    if is_map_grid(table):
+        temperatures, fields, _ = grid_of(table, "jMG")
+        if max(temperatures.size, fields.size) > MAX_LEGEND_CURVES:
+            drawings.append(("jMG_map", lambda: map_drawing(table)))
+    if not drawings:
         warn("warning: no row with a known temperature; no figure written")
+    written = []
+    for name, draw in drawings:
+        drawing = draw()
+        written.append((save(drawing.figure, out / f"{name}.{format}", dpi), "; ".join(drawing.caption)))
     return written
+
+
+def save(fig: Figure, path: Path, dpi: float = DEFAULT_DPI) -> Path:
+    # "tight" widens the picture to take in a legend placed right of the axes.
+    fig.savefig(path, dpi=dpi, bbox_inches="tight")
+    return path

@@ -1,30 +1,40 @@
-"""Plots a result table "emission_TF.dat" as PNG figures.
+"""Plots a result table "emission_TF.dat" as figures (PNG, PDF or SVG).
 
-    python3 -m emission_tf.plot emission_TF.dat --out plots/
+    python3 -m emission_tf.plot emission_TF.dat --out plots/ [--format pdf] [--dpi 200] [--ylim 1e-6 1e14]
 
-writes jMG_vs_field.png, jMG_vs_temperature.png and, for a table with
-comparison columns, ratios_vs_field.png (see emission_tf.figures), and
-prints their paths, one per line.
+writes jMG_vs_field, jMG_vs_temperature, ratios_vs_field (for a table with
+comparison columns) and jMG_map (for a grid with many curves), see
+emission_tf.figures, and prints one line per figure: its path, a tab and its
+caption (what the figure shows beyond its axes). Exit status 0; 2 for a bad
+argument, a table that cannot be read or is not a result table, or an
+output folder that cannot be written, each with a one-line message on
+stderr; 1 when NumPy or matplotlib is missing (the message names the Debian
+package to install).
 
-    python3 -m emission_tf.plot --energy [--Af 4.5] --out plots/
+    python3 -m emission_tf.plot --energy [--Af 4.5] --out plots/ [--format svg]
 
 computes and writes the energy-balance figures instead (no table needed):
-mean_energy_vs_temperature.png (the mean emitted energy against the wall
+mean_energy_vs_temperature (the mean emitted energy against the wall
 temperature at several fields, heating below zero, cooling above, with the
-inversion temperatures) and energy_distribution.png (see
-emission_tf.energy_figures). Exit status 0; 2 when the file cannot be
-read or is not a result table; 1 when NumPy or matplotlib is missing (the
-message names the Debian package to install).
+inversion temperatures) and energy_distribution (see
+emission_tf.energy_figures), one line each as above.
 """
 
 from __future__ import annotations
 
 import argparse
 import importlib
+import math
 import sys
+from pathlib import Path
+from typing import NoReturn
 
 PROGRAM = "emission_tf.plot"
 DEFAULT_RATIO_DECADES = 6.0
+FORMATS = ("png", "pdf", "svg")
+DEFAULT_DPI = 120.0
+# Resolutions beyond this make pictures of hundreds of megabytes.
+MAX_DPI = 2400.0
 
 # What the figures need: module -> Debian package.
 NEEDED = (("numpy", "python3-numpy"), ("matplotlib", "python3-matplotlib"))
@@ -45,29 +55,85 @@ def error(message: str) -> None:
     print(f"{PROGRAM}: error: {message}", file=sys.stderr)
 
 
-def main(argv: list[str] | None = None) -> int:
-    parser = argparse.ArgumentParser(
-        prog=f"python3 -m {PROGRAM}", description="Plot a result table emission_TF.dat as PNG figures.")
+class _Parser(argparse.ArgumentParser):
+    """argparse, with its complaints on one line."""
+
+    def error(self, message: str) -> NoReturn:
+        error(f"{message} (see --help)")
+        sys.exit(2)
+
+
+def _positive(text: str) -> float:
+    value = float(text)
+    if not (math.isfinite(value) and value > 0):
+        raise ValueError(text)
+    return value
+
+
+def _dpi(text: str) -> float:
+    value = _positive(text)
+    if value > MAX_DPI:
+        raise ValueError(text)
+    return value
+
+
+# Names argparse shows for a value it could not convert.
+_positive.__name__ = "positive number"
+_dpi.__name__ = f"resolution (a number above 0, up to {MAX_DPI:g})"
+
+
+def parser() -> argparse.ArgumentParser:
+    parser = _Parser(prog=f"python3 -m {PROGRAM}",
+                     description="Plot a result table emission_TF.dat as figures.")
     parser.add_argument("table", nargs="?", default="emission_TF.dat",
                         help="result table to read (default: emission_TF.dat)")
     parser.add_argument("--out", default=".",
-                        help="directory for the PNG files (default: current directory)")
+                        help="folder for the figures, created if missing (default: the current folder)")
+    parser.add_argument("--format", choices=FORMATS, default="png", help="file format (default: png)")
+    parser.add_argument("--dpi", type=_dpi, default=DEFAULT_DPI, help="resolution of PNG pictures (default: 120)")
+    parser.add_argument("--ylim", type=_positive, nargs=2, metavar=("LOW", "HIGH"),
+                        help="range of the current-density axes (A/m**2), e.g. 1e-6 1e14")
     parser.add_argument("--ratio-decades", type=float, default=DEFAULT_RATIO_DECADES,
                         help="show the ratios within this many decades of 1 "
                              f"(default {DEFAULT_RATIO_DECADES:g}; 0 shows all)")
     parser.add_argument("--energy", action="store_true",
                         help="draw the energy-balance figures (mean energy, energy distribution) "
                              "instead of a table's")
-    parser.add_argument("--Af", type=float, default=4.5,
+    parser.add_argument("--Af", type=_positive, default=4.5,
                         help="work function (eV) of the energy-balance figures (default 4.5)")
-    args = parser.parse_args(argv)
+    return parser
+
+
+def output_folder(out: str) -> Path | None:
+    """The output folder, created if missing; None (and a message) when it
+    cannot be."""
+    path = Path(out)
+    if path.exists() and not path.is_dir():
+        error(f"--out {out}: is a file, not a folder")
+        return None
+    try:
+        path.mkdir(parents=True, exist_ok=True)
+    except OSError as failure:
+        error(f"--out {out}: cannot create the folder: {failure.strerror}")
+        return None
+    return path
+
+
+def main(argv: list[str] | None = None) -> int:
+    args = parser().parse_args(argv)
+    if args.ylim is not None and not args.ylim[0] < args.ylim[1]:
+        error(f"--ylim {args.ylim[0]:g} {args.ylim[1]:g}: LOW must be below HIGH (see --help)")
+        return 2
+    if not (math.isfinite(args.ratio_decades) and args.ratio_decades >= 0):
+        error(f"--ratio-decades {args.ratio_decades:g}: must be 0 or more (see --help)")
+        return 2
     missing = missing_packages()
     if missing:
         error(f"the figures need {' and '.join(missing)}; install with: "
               f"apt-get install {' '.join(missing)}")
         return 1
     if args.energy:
-        return plot_energy(args.out, args.Af)
+        return plot_energy(args)
     from .figures import plot_table
     from .table import TableFormatError, read_table
     try:
@@ -78,23 +144,42 @@ def main(argv: list[str] | None = None) -> int:
     except TableFormatError as failure:
         error(f"{args.table}: not an emission_TF result table ({failure})")
         return 2
-    for path in plot_table(table, args.out, args.ratio_decades):
-        print(path)
+    out = output_folder(args.out)
+    if out is None:
+        return 2
+    try:
+        written = plot_table(table, out, args.ratio_decades, format=args.format, dpi=args.dpi,
+                             ylim=None if args.ylim is None else tuple(args.ylim))
+    except OSError as failure:
+        error(f"cannot write into {args.out}: {failure.strerror or failure}")
+        return 2
+    for path, caption in written:
+        print(f"{path}\t{caption}")
     return 0
 
 
-def plot_energy(out_dir: str, Af: float) -> int:
-    """Writes the energy-balance figures into out_dir; prints their paths."""
-    from pathlib import Path
-
+def plot_energy(args: argparse.Namespace) -> int:
+    """Writes the energy-balance figures into --out and prints one line per
+    figure: its path, a tab and its caption."""
     from .energy_figures import energy_distribution_figure, mean_energy_figure
-    out = Path(out_dir)
-    out.mkdir(parents=True, exist_ok=True)
-    for name, figure in (("mean_energy_vs_temperature.png", mean_energy_figure(Af)),
-                         ("energy_distribution.png", energy_distribution_figure(Af=Af))):
-        path = out / name
-        figure.savefig(path, dpi=120, bbox_inches="tight")
-        print(path)
+    out = output_folder(args.out)
+    if out is None:
+        return 2
+    figures = (
+        ("mean_energy_vs_temperature", mean_energy_figure(args.Af),
+         "mean emitted energy above the Fermi level: below 0 the emission heats the wall, above 0 it cools it; "
+         "dots mark the inversion temperatures"),
+        ("energy_distribution", energy_distribution_figure(Af=args.Af),
+         "total-energy distribution of the emitted electrons at a few temperatures"),
+    )
+    for name, figure, caption in figures:
+        path = out / f"{name}.{args.format}"
+        try:
+            figure.savefig(path, dpi=args.dpi, bbox_inches="tight", format=args.format)
+        except OSError as failure:
+            error(f"cannot write into {args.out}: {failure.strerror or failure}")
+            return 2
+        print(f"{path}\t{caption}")
     return 0
 
 

@@ -27,10 +27,12 @@ asterisks: a temperature of "****" is read as NaN, a work function of
 from __future__ import annotations
 
 import math
+import os
 import re
 import sys
+from array import array
 from dataclasses import dataclass
-from pathlib import Path
+from typing import BinaryIO, Iterator
 
 import numpy as np
 
@@ -74,7 +76,7 @@ class TableFormatError(ValueError):
     """The file is not a result table; the message names the record."""
 
 
-@dataclass(frozen=True, eq=False)
+@dataclass(frozen=True, eq=False, repr=False)
 class ResultTable:
     """A result table, one array entry per row.
 
@@ -82,6 +84,27 @@ class ResultTable:
     carry (Del_Af and the ratios of a three-column row, the last three
     ratios of a five-column row) is NaN there; `columns` tells the row kind,
     so that a NaN the program wrote can be told from a missing value.
+
+    Attributes
+    ----------
+    Af : float or None
+        Work function (eV) from the header; None where it shows "*******".
+    Af_text : str
+        The header's F7.4 field as written, e.g. " 4.5000".
+    record : numpy.ndarray
+        1-based record number of each row (the header is record 1).
+    columns : numpy.ndarray
+        3, 5 or 8: the row kind, counting the temperature column.
+    Tw : numpy.ndarray
+        Wall temperature (K), as rounded in the table.
+    Ew : numpy.ndarray
+        Field (V/m).
+    jMG : numpy.ndarray
+        Murphy-Good current density (A/m**2).
+    Del_Af : numpy.ndarray
+        Schottky lowering (eV).
+    jH_over_jMG, jR_over_jMG, jRS_over_jMG, jFN_over_jMG : numpy.ndarray
+        The classical current densities relative to jMG (dimensionless).
     """
 
     Af: float | None  # eV; None when the header shows "*******"
@@ -99,6 +122,19 @@ class ResultTable:
 
     def __len__(self) -> int:
         return len(self.record)
+
+    def __repr__(self) -> str:
+        """One line: the size and ranges, not the arrays."""
+        rows = len(self)
+        af = "Af too wide for the header" if self.Af is None else f"Af = {self.Af_text.strip()} eV"
+        parts = [f"{rows} row{'' if rows == 1 else 's'}", af]
+        if rows:
+            parts.append("columns " + ", ".join(str(kind) for kind in np.unique(self.columns)))
+            known = self.Tw[~np.isnan(self.Tw)]
+            if known.size:
+                parts.append(f"Tw {known.min():g} to {known.max():g} K")
+            parts.append(f"Ew {np.nanmin(self.Ew):.3E} to {np.nanmax(self.Ew):.3E} V/m")
+        return f"ResultTable({', '.join(parts)})"
 
 
 def parse_sci_field(text: str) -> float:
@@ -143,19 +179,35 @@ def parse_fixed_field(text: str) -> float | None:
     return float(text)
 
 
-def _records(text: str) -> list[str]:
-    """The records, each without its line end (CR LF or LF)."""
-    if not text:
-        raise TableFormatError("record 1: the file is empty")
-    lines = text.split("\n")
-    if lines[-1] != "":
-        raise TableFormatError(f"record {len(lines)}: has no line end")
-    lines.pop()
-    records = [line[:-1] if line.endswith("\r") else line for line in lines]
-    for number, record in enumerate(records, start=1):
+# A record read at a time is cut at this length: no table record is longer
+# than the header, so whatever reaches it is no table, whatever its size.
+_READ_LIMIT = HEADER_LENGTH + 3  # the header, CR LF, and one byte to tell
+
+
+def _records(stream: BinaryIO) -> Iterator[tuple[int, str]]:
+    """The records with their 1-based numbers, each without its line end
+    (CR LF or LF), read one at a time; raises TableFormatError at the first
+    that cannot be a table record, without reading further."""
+    number = 0
+    while True:
+        line = stream.readline(_READ_LIMIT)
+        number += 1
+        if not line:
+            if number == 1:
+                raise TableFormatError("record 1: the file is empty")
+            return
+        if not line.endswith(b"\n"):
+            if len(line) < _READ_LIMIT:
+                raise TableFormatError(f"record {number}: has no line end")
+            raise TableFormatError(f"record {number}: is longer than the header's {HEADER_LENGTH} characters")
+        line = line[:-2] if line.endswith(b"\r\n") else line[:-1]
+        try:
+            record = line.decode("ascii")
+        except UnicodeDecodeError:
+            raise TableFormatError(f"record {number}: holds a non-ASCII byte") from None
         if "\r" in record:
             raise TableFormatError(f"record {number}: holds a CR that does not end it")
-    return records
+        yield number, record
 
 
 def _parse_header(record: str) -> tuple[float | None, str]:
@@ -171,11 +223,41 @@ def _parse_header(record: str) -> tuple[float | None, str]:
         raise TableFormatError(f"record 1: {error}") from None
 
 
+# A whole row of each length in one pattern, every field at its exact
+# width: the I4 temperature, then ES13.3 values (a number with two exponent
+# digits after E, or three without the letter, or a special value at the
+# left of its field). The row's fields are then read without checking them
+# one by one; a row that does not match is read field by field, for the
+# message that names the field at fault.
+_SCI_EXACT = r"((?: {4}| {3}-)\d\.\d{3}(?:E[+-]\d\d|[+-]\d{3})| NaN {9}| Infinity {4}| -Infinity {3})"
+_ROW_PATTERNS = {length: re.compile(r"(\*{4}|[ \d-]{3}\d)" + _SCI_EXACT * values)
+                 for length, values in VALUES_PER_ROW_LENGTH.items()}
+_LARGEST = sys.float_info.max
+
+
+def _sci_value(text: str) -> float:
+    """The value of an ES13.3 field that matched _SCI_EXACT."""
+    if text[-4] in "+-":  # a three-digit exponent, written without the letter
+        value = float(text[:-4] + "e" + text[-4:])
+    else:
+        value = float(text)
+    if value in (math.inf, -math.inf) and "I" not in text:
+        # The largest doubles print as 1.798+308, which as a decimal lies
+        # past the largest double; the field stood for a finite value.
+        return math.copysign(_LARGEST, value)
+    return value
+
+
 def _parse_row(record: str, number: int) -> tuple[float, list[float]]:
     """The temperature and the values of one row."""
     if len(record) not in VALUES_PER_ROW_LENGTH:
         raise TableFormatError(
             f"record {number}: row is {len(record)} characters, expected 30, 56 or 95")
+    match = _ROW_PATTERNS[len(record)].fullmatch(record)
+    if match is not None and (match[1] == "****" or _INT_NUMBER.fullmatch(match[1])):
+        fields = match.groups()
+        tw = math.nan if fields[0] == "****" else float(int(fields[0]))
+        return tw, [_sci_value(text) for text in fields[1:]]
     try:
         tw = parse_int_field(record[:TW_WIDTH])
         values = [parse_sci_field(record[start:start + SCI_WIDTH])
@@ -185,23 +267,67 @@ def _parse_row(record: str, number: int) -> tuple[float, list[float]]:
     return tw, values
 
 
-def read_table(path: str | Path) -> ResultTable:
-    """Reads a result table; raises TableFormatError naming the bad record."""
-    data = Path(path).read_bytes()
-    try:
-        text = data.decode("ascii")
-    except UnicodeDecodeError as error:
-        line = data.count(b"\n", 0, error.start) + 1
-        raise TableFormatError(f"record {line}: holds a non-ASCII byte") from None
-    records = _records(text)
-    af, af_text = _parse_header(records[0])
-    rows = len(records) - 1
-    temperatures = np.empty(rows)
-    values = np.full((len(VALUE_COLUMNS), rows), np.nan)
-    counts = np.empty(rows, dtype=np.int64)
-    for k, record in enumerate(records[1:]):
-        temperatures[k], row_values = _parse_row(record, k + 2)
-        values[:len(row_values), k] = row_values
-        counts[k] = len(row_values) + 1
-    return ResultTable(af, af_text, np.arange(2, rows + 2), counts, temperatures,
-                       **dict(zip(VALUE_COLUMNS, values)))
+def read_table(path: str | os.PathLike) -> ResultTable:
+    """Reads a result table of the program into NumPy arrays.
+
+    The file is read one record at a time and checked as it goes: reading
+    stops at the first record that is not a table record, whatever the
+    file's size, and the arrays take about as much memory as the file.
+
+    Parameters
+    ----------
+    path : str or os.PathLike
+        The table, as the program writes it (CR LF line ends) or converted
+        (LF).
+
+    Returns
+    -------
+    ResultTable
+        One array entry per row; Af from the header.
+
+    Raises
+    ------
+    TableFormatError
+        The file is not a result table; the message starts with the number
+        of the first record at fault ("record 3: ...").
+    OSError
+        The file cannot be read.
+
+    Examples
+    --------
+    >>> import os, tempfile
+    >>> from emission_tf import read_table
+    >>> header = ("Tw(K)     Ew(V/m)  jMG(A/m**2)   Del_Af(eV)       jH/jMG"
+    ...           "       jR/jMG      jRS/jMG      jFN/jMG    Af (eV) = 4.5000")
+    >>> with tempfile.TemporaryDirectory() as folder:
+    ...     path = os.path.join(folder, "emission_TF.dat")
+    ...     with open(path, "w", newline="\\r\\n") as table_file:
+    ...         _ = table_file.write(header + "\\n2000    1.000E+09    3.304E+04\\n")
+    ...     table = read_table(path)
+    >>> table
+    ResultTable(1 row, Af = 4.5000 eV, columns 3, Tw 2000 to 2000 K, Ew 1.000E+09 to 1.000E+09 V/m)
+    >>> float(table.jMG[0])
+    33040.0
+    """
+    with open(path, "rb") as stream:
+        records = _records(stream)
+        number, header = next(records)
+        af, af_text = _parse_header(header)
+        # Growing arrays of machine doubles: 8 bytes a value, where a list
+        # of Python floats would take 32.
+        temperatures = array("d")
+        values = [array("d") for _ in VALUE_COLUMNS]
+        counts = array("b")
+        for number, record in records:
+            tw, row_values = _parse_row(record, number)
+            temperatures.append(tw)
+            for column, value in zip(values, row_values):
+                column.append(value)
+            for column in values[len(row_values):]:
+                column.append(math.nan)
+            counts.append(len(row_values) + 1)
+    rows = len(temperatures)
+    # Views of the arrays just filled: no copy.
+    return ResultTable(af, af_text, np.arange(2, rows + 2), np.frombuffer(counts, dtype=np.int8),
+                       np.frombuffer(temperatures), **{name: np.frombuffer(column)
+                                                       for name, column in zip(VALUE_COLUMNS, values)})

@@ -1,14 +1,27 @@
 // The compiled part of the Python package emission_tf: the library's array
-// calls on flat float64 arrays, run with the interpreter's lock released.
-// Broadcasting, shapes and the wording of errors in Python's terms are left
-// to the package's Python code (currents.py).
+// calls on flat float64 arrays. Broadcasting, shapes, the checks of the
+// arguments' types and the wording of errors in Python's terms are left to
+// the package's Python code (currents.py).
+//
+// An array call may run for minutes, so it must not deafen the interpreter
+// to control-C: it runs on a thread of its own with the interpreter's lock
+// released, while the calling thread waits in short steps and looks at the
+// signals between them. On an interrupt the computation is asked to stop,
+// its thread is joined, and the interpreter's KeyboardInterrupt is raised:
+// nothing of the call outlives it.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,13 +32,67 @@ namespace py = pybind11;
 namespace {
 
 using FlatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using ArrayFunction = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
-                                              unsigned, const emission::Options&);
-using PointFunction = double (*)(double, double, double, const emission::Options&);
+using Values = std::vector<double>;
+
+// How long the calling thread waits between two looks at the signals: short
+// against the 0.2 s in which a user expects control-C to act, long against
+// the cost of taking the interpreter's lock for a look.
+constexpr std::chrono::milliseconds signalLookInterval{20};
 
 std::span<const double> valuesOf(const FlatArray& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
+
+// Runs compute(stop), when it is not `brief`, on a thread of its own and
+// waits for it, looking at
+// the signals every signalLookInterval. When a signal handler raises (a
+// KeyboardInterrupt from control-C), stop is requested (the library's array
+// calls poll it between points), the thread is joined, and that exception
+// propagates; what the stopped computation threw (emission::Cancelled) is
+// then of no interest. Called with the interpreter's lock held.
+Values interruptibly(const std::function<Values(std::stop_token)>& compute, bool brief) {
+  if (brief) {
+    // Handing a short call to a thread would cost more than the call
+    // itself (some 0.1 ms on a loaded machine): it runs here, unlocked.
+    const py::gil_scoped_release released;
+    return compute({});
+  }
+  std::stop_source stop;
+  std::packaged_task<Values()> task([&] { return compute(stop.get_token()); });
+  std::future<Values> done = task.get_future();
+  bool interrupted = false;
+  {
+    const py::gil_scoped_release released;
+    std::jthread worker;
+    try {
+      worker = std::jthread([&task] { task(); });
+    } catch (const std::system_error&) {
+      task();  // no thread to spare: compute here, deaf to signals meanwhile
+    }
+    while (done.wait_for(signalLookInterval) != std::future_status::ready) {
+      const py::gil_scoped_acquire held;
+      if (PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        stop.request_stop();
+        break;
+      }
+    }
+    // The jthread joins here, before the lock is taken again: the stopped
+    // computation needs no lock to end.
+  }
+  if (interrupted) throw py::error_already_set();
+  return done.get();
+}
+
+py::array_t<double> asArray(const Values& values) {
+  py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), result.mutable_data());
+  return result;
+}
+
+using ArrayFunction = Values (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
+                                 const emission::Options&);
+using PointFunction = double (*)(double, double, double, const emission::Options&);
 
 // The keyword's value among the names, or ValueError naming the keyword and
 // the value.
@@ -62,36 +129,38 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
   return options;
 }
 
-// The keywords every function takes after its arguments, with their defaults.
+// The keywords every function takes after its arguments, with their
+// defaults; the package passes them by position, which costs a scalar call
+// a microsecond less than by keyword.
 #define EMISSION_OPTION_ARGS                                                                         \
   py::arg("model") = "approximate", py::arg("richardson_factor") = 1.0, py::arg("errors") = "raise", \
   py::arg("convergence") = "confirmed"
 
-// The function at every point of the flat arrays (of equal size or of one
-// value), on `threads` threads (0: every hardware thread).
-py::array_t<double> atPoints(ArrayFunction function, const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af,
-                             unsigned threads, const emission::Options& options) {
-  std::vector<double> values;
-  {
-    const py::gil_scoped_release released;
-    values = function(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, options);
-  }
-  py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), result.mutable_data());
-  return result;
-}
-
-// NAME(Tw, Ew, Af, threads, options...) on flat arrays, and NAME_at(Tw, Ew,
-// Af, options...) on one point, which spares a scalar call the arrays' cost.
-template <ArrayFunction arrayFunction, PointFunction pointFunction>
+// NAME(Tw, Ew, Af, threads, options...) on flat arrays (of equal size or of
+// one value), on `threads` threads (0: every hardware thread), and
+// NAME_at(Tw, Ew, Af, options...) on one point, which spares a scalar call
+// the arrays' cost.
+//
+// A call of at most `briefPoints` points is brief: it ends within a few
+// milliseconds even where its points cost most, so it runs without a
+// thread of its own and without looking at the signals.
+template <ArrayFunction arrayFunction, PointFunction pointFunction, std::size_t briefPoints>
 void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
          double richardsonFactor, const std::string& errors, const std::string& convergence) {
-        return atPoints(arrayFunction, Tw, Ew, Af, threads, optionsOf(model, richardsonFactor, errors, convergence));
+        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
+        const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
+        return asArray(interruptibly(
+            [&](std::stop_token stop) {
+              emission::Options stoppable = options;
+              stoppable.stop = std::move(stop);
+              return arrayFunction(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
+            },
+            points <= briefPoints));
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
         [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
            const std::string& errors, const std::string& convergence) {
@@ -99,27 +168,54 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
           const py::gil_scoped_release released;
           return pointFunction(Tw, Ew, Af, options);
         },
-        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS, doc);
+        py::arg("Tw"), py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS, doc);
 }
 
-// (j, q) at every point of the flat arrays, as two arrays.
-py::tuple currentAndEnergyFluxAtPoints(const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads,
-                                       const emission::Options& options) {
-  emission::CurrentAndEnergyFluxes values;
-  {
-    const py::gil_scoped_release released;
-    values = emission::currentAndEnergyFlux(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, options);
+// The Schottky lowering at every value of a flat array: a square root each,
+// so no thread and no interrupt; an impossible field is named by its index.
+py::array_t<double> schottkyLowerings(const FlatArray& Ew) {
+  const std::span<const double> fields = valuesOf(Ew);
+  Values lowerings(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    try {
+      lowerings[i] = emission::schottkyLowering(fields[i]);
+    } catch (const emission::InvalidArgument& error) {
+      throw emission::InvalidArgument(error.function(), error.argument(), i, true, error.value(), error.reason());
+    }
   }
-  return py::make_tuple(
-      py::array_t<double>(static_cast<py::ssize_t>(values.j_A_per_m2.size()), values.j_A_per_m2.data()),
-      py::array_t<double>(static_cast<py::ssize_t>(values.q_W_per_m2.size()), values.q_W_per_m2.data()));
+  return asArray(lowerings);
+}
+
+// (j, q) at every point of the flat arrays, as two arrays, from one
+// interruptible computation: j's values followed by q's.
+py::tuple currentAndEnergyFluxAtPoints(const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads,
+                                       const emission::Options& options, bool brief) {
+  const Values both = interruptibly(
+      [&](std::stop_token stop) {
+        emission::Options stoppable = options;
+        stoppable.stop = std::move(stop);
+        emission::CurrentAndEnergyFluxes values =
+            emission::currentAndEnergyFlux(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
+        Values joined = std::move(values.j_A_per_m2);
+        joined.insert(joined.end(), values.q_W_per_m2.begin(), values.q_W_per_m2.end());
+        return joined;
+      },
+      brief);
+  const std::size_t points = both.size() / 2;
+  const auto half = [&both, points](std::size_t first) {
+    py::array_t<double> result(static_cast<py::ssize_t>(points));
+    std::copy(both.begin() + static_cast<std::ptrdiff_t>(first),
+              both.begin() + static_cast<std::ptrdiff_t>(first + points), result.mutable_data());
+    return result;
+  };
+  return py::make_tuple(half(0), half(points));
 }
 
 // The inversion temperature at every (Ew[i], Af[i]) (arrays of equal size or
 // of one value); an error names the point's flat index.
 py::array_t<double> inversionTemperatures(const FlatArray& Ew, const FlatArray& Af, const emission::Options& options) {
   const std::size_t points = static_cast<std::size_t>(std::max(Ew.size(), Af.size()));
-  std::vector<double> values(Ew.size() == 0 || Af.size() == 0 ? 0 : points);
+  Values values(Ew.size() == 0 || Af.size() == 0 ? 0 : points);
   {
     const py::gil_scoped_release released;
     const auto at = [](const FlatArray& a, std::size_t i) { return a.size() == 1 ? a.data()[0] : a.data()[i]; };
@@ -133,29 +229,31 @@ py::array_t<double> inversionTemperatures(const FlatArray& Ew, const FlatArray& 
       }
     }
   }
-  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+  return asArray(values);
 }
 
 // The energy distribution of one point at the energies E.
 py::array_t<double> energyDistributionAt(double Tw, double Ew, double Af, const FlatArray& E,
                                          const emission::Options& options) {
-  std::vector<double> values;
+  Values values;
   {
     const py::gil_scoped_release released;
     values = emission::energyDistribution(Tw, Ew, Af, valuesOf(E), options);
   }
-  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+  return asArray(values);
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Flat-array current densities of emission_TF; use the package emission_tf instead.";
+  m.attr("__version__") = EMISSION_VERSION;
   // ArgumentError args: (position 0/1/2 of Tw/Ew/Af, flat index, value,
   // reason); the index is 0 for a single point.
   static py::exception<emission::InvalidArgument> argumentError(m, "ArgumentError", PyExc_ValueError);
   // IntegrationError args, as raised here: (flat index, Tw, Ew, Af, failure).
   static py::exception<emission::IntegrationError> integrationError(m, "IntegrationError", PyExc_RuntimeError);
+  // NoInversionTemperature args: (Ew, Af).
   static py::exception<emission::NoInversionTemperature> noInversion(m, "NoInversionTemperature", PyExc_ValueError);
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
@@ -172,25 +270,30 @@ PYBIND11_MODULE(_core, m) {
       PyErr_SetObject(noInversion.ptr(), args.ptr());
     }
   });
-  defineCurrentDensity<emission::jMG, emission::jMG>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jR, emission::jR>(m, "jR", "Richardson current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jRS, emission::jRS>(m, "jRS",
-                                                     "Richardson-Schottky current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jFN, emission::jFN>(m, "jFN",
-                                                     "Fowler-Nordheim current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jH, emission::jH>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
-  defineCurrentDensity<emission::energyFlux, emission::energyFlux>(
+  // Brief calls: a few points of jMG (some 1 ms each at cryogenic
+  // temperatures), a few thousand of a closed formula (under 0.1 us each).
+  defineCurrentDensity<emission::jMG, emission::jMG, 4>(m, "jMG",
+                                                        "Murphy-Good current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jR, emission::jR, 4096>(m, "jR",
+                                                         "Richardson current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jRS, emission::jRS, 4096>(
+      m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jFN, emission::jFN, 4096>(m, "jFN",
+                                                           "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineCurrentDensity<emission::jH, emission::jH, 4096>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  defineCurrentDensity<emission::energyFlux, emission::energyFlux, 4>(
       m, "energy_flux", "Energy flux of the emitted electrons (W/m**2; > 0: the wall cools) at every point.");
-  defineCurrentDensity<emission::meanEnergy, emission::meanEnergy>(
+  defineCurrentDensity<emission::meanEnergy, emission::meanEnergy, 4>(
       m, "mean_energy", "Mean energy of the emitted electrons (eV above the Fermi level) at every point.");
   m.def(
       "current_and_energy_flux",
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
          double richardsonFactor, const std::string& errors, const std::string& convergence) {
+        const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
         return currentAndEnergyFluxAtPoints(Tw, Ew, Af, threads,
-                                            optionsOf(model, richardsonFactor, errors, convergence));
+                                            optionsOf(model, richardsonFactor, errors, convergence), points <= 4);
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), py::kw_only(), EMISSION_OPTION_ARGS,
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS,
       "(jMG in A/m**2, energy flux in W/m**2) at every point, from one integration each.");
   m.def(
       "current_and_energy_flux_at",
@@ -204,7 +307,7 @@ PYBIND11_MODULE(_core, m) {
         }
         return py::make_tuple(value.j_A_per_m2, value.q_W_per_m2);
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS,
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS,
       "(jMG in A/m**2, energy flux in W/m**2) at one point.");
   m.def(
       "energy_distribution",
@@ -212,7 +315,7 @@ PYBIND11_MODULE(_core, m) {
          const std::string& errors, const std::string& convergence) {
         return energyDistributionAt(Tw, Ew, Af, E, optionsOf(model, richardsonFactor, errors, convergence));
       },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("E"), py::kw_only(), EMISSION_OPTION_ARGS,
+      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("E"), EMISSION_OPTION_ARGS,
       "Total-energy distribution dj/dE (A m**-2 eV**-1) of one point at the energies E (eV from the Fermi level).");
   m.def(
       "inversion_temperature",
@@ -220,6 +323,10 @@ PYBIND11_MODULE(_core, m) {
          const std::string& errors, const std::string& convergence) {
         return inversionTemperatures(Ew, Af, optionsOf(model, richardsonFactor, errors, convergence));
       },
-      py::arg("Ew"), py::arg("Af"), py::kw_only(), EMISSION_OPTION_ARGS,
+      py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS,
       "Inversion temperature (K) of the energy flux at every (Ew, Af).");
+  m.def("schottky_lowering", &schottkyLowerings, py::arg("Ew"), "Schottky lowering (eV) at every field.");
+  m.def(
+      "schottky_lowering_at", [](double Ew) { return emission::schottkyLowering(Ew); }, py::arg("Ew"),
+      "Schottky lowering (eV) at one field.");
 }

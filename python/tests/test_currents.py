@@ -1,9 +1,15 @@
 """The current densities of emission_tf: the program's values, NumPy
-broadcasting, the errors, and the interpreter's lock released."""
+broadcasting, the errors, the strict checks of what is given, and the
+interpreter's lock released."""
 
 from __future__ import annotations
 
+import datetime
+import fractions
 import math
+import pydoc
+import re
+import subprocess
 import sys
 import threading
 import time
@@ -142,3 +148,135 @@ def test_the_interpreters_lock_is_free_during_a_call():
     finally:
         sys.setswitchinterval(interval)
     assert seen_after_the_call[0] > 0
+
+
+# What NumPy would quietly take as float64, and each function must refuse.
+NOT_REAL = [
+    (None, "is None"),
+    ("2000", "is text"),
+    (b"2000", "is text"),
+    (2000 + 0j, "is complex"),
+    (np.complex128(2000), "is complex"),
+    (np.array([2000.0 + 1j, 300.0]), "holds complex numbers"),
+    (["2000", "300"], "holds strings"),
+    (np.array([b"2000"]), "holds bytes"),
+    (np.array(["2020-01-01"], dtype="datetime64[D]"), "holds dates"),
+    (np.array([5], dtype="timedelta64[s]"), "holds time spans"),
+    ([2000.0, None], "holds Python objects"),
+    ([fractions.Fraction(1, 2)], "holds Python objects"),
+    ([datetime.datetime(2020, 1, 1)], "holds Python objects"),
+    (np.array([True, False]), "holds booleans"),
+    (True, "holds booleans"),
+    (np.ma.masked_array([2000.0, 300.0], mask=[False, True]), "is a masked array"),
+    (np.ma.masked_array([2000.0, 300.0]), "is a masked array"),
+]
+
+
+@pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
+@pytest.mark.parametrize("position", [0, 1, 2], ids=["Tw", "Ew", "Af"])
+@pytest.mark.parametrize("value, says", NOT_REAL, ids=[repr(v)[:30] for v, _ in NOT_REAL])
+def test_what_is_not_real_numbers_is_a_type_error_naming_the_argument(function, position, value, says):
+    arguments = [2000.0, 1e9, 4.5]
+    arguments[position] = value
+    name = ("Tw", "Ew", "Af")[position]
+    with pytest.raises(TypeError, match=rf"^{function.__name__}: {name}\b.* {says}"):
+        function(*arguments)
+
+
+@pytest.mark.parametrize("value, says", NOT_REAL, ids=[repr(v)[:30] for v, _ in NOT_REAL])
+def test_schottky_lowering_is_as_strict(value, says):
+    with pytest.raises(TypeError, match=rf"^schottky_lowering: Ew\b.* {says}"):
+        et.schottky_lowering(value)
+
+
+def test_real_numbers_of_every_kind_are_taken():
+    expected = et.jMG(2000.0, 1e9, 4.5)
+    for Tw in (2000, np.int16(2000), np.uint32(2000), np.float32(2000), np.array(2000, dtype=np.int64),
+               [2000], (2000.0,), np.array([2000.0], dtype=np.float16)):
+        assert np.all(et.jMG(Tw, 1e9, 4.5) == expected), repr(Tw)
+
+
+@pytest.mark.parametrize("threads, error, message", [
+    (0, ValueError, "threads = 0 is not a whole number from 1 to 256"),
+    (-1, ValueError, "threads = -1 is not a whole number from 1 to 256"),
+    (257, ValueError, "threads = 257 is not"),
+    (10**9, ValueError, "threads = 1000000000 is not"),
+    (2.5, TypeError, "threads must be None or a whole number from 1 to 256, not 2.5"),
+    (2.0, TypeError, "not 2.0"),
+    ("2", TypeError, "not '2'"),
+    (True, TypeError, "not True"),
+], ids=["0", "-1", "257", "1e9", "2.5", "2.0", "text", "bool"])
+@pytest.mark.parametrize("scalar", [True, False], ids=["scalar call", "array call"])
+def test_threads_is_a_whole_number_from_1_to_256(threads, error, message, scalar):
+    Tw = 2000.0 if scalar else np.full((3, 4), 2000.0)
+    with pytest.raises(error, match=rf"^jMG: .*{re.escape(message)}"):
+        et.jMG(Tw, 1e9, 4.5, threads=threads)
+
+
+@pytest.mark.parametrize("threads", [None, 1, 2, 256, np.int64(3)])
+def test_every_thread_count_in_range_gives_the_same_values(threads):
+    Tw, Ew = np.linspace(300.0, 3000.0, 7)[:, None], np.geomspace(1e8, 1e10, 5)
+    np.testing.assert_array_equal(et.jMG(Tw, Ew, 4.5, threads=threads), et.jMG(Tw, Ew, 4.5, threads=1))
+    assert et.jMG(2000.0, 1e9, 4.5, threads=threads) == et.jMG(2000.0, 1e9, 4.5)
+
+
+def test_shapes_that_do_not_broadcast_are_named():
+    with pytest.raises(ValueError, match=r"^jMG: the shapes do not broadcast together: Tw \(2,\), Ew \(3,\), Af \(\)"):
+        et.jMG([300.0, 400.0], [1e8, 1e9, 1e10], 4.5)
+
+
+def test_schottky_lowering_is_the_librarys():
+    # 3.794687303e-5 * sqrt(Ew), as jMG, jRS and jFN use it.
+    assert et.schottky_lowering(1e9) == 3.794687303e-5 * math.sqrt(1e9)
+    fields = np.array([[0.0, 1.0], [1e8, 1.4e10]])
+    np.testing.assert_array_equal(et.schottky_lowering(fields), 3.794687303e-5 * np.sqrt(fields))
+    assert isinstance(et.schottky_lowering(np.float32(4.0)), float)
+    with pytest.raises(ValueError, match=r"^schottky_lowering: Ew\[1, 0\] = -1.0 is negative$"):
+        et.schottky_lowering([[1e9, 1e8], [-1.0, 1e8]])
+    with pytest.raises(ValueError, match=r"^schottky_lowering: Ew = nan is not a number$"):
+        et.schottky_lowering(math.nan)
+
+
+def test_version_is_the_programs(program):
+    done = subprocess.run([str(program), "--version"], capture_output=True, text=True, check=True)
+    assert done.stdout == f"emission_TF {et.__version__}\n"
+    assert re.fullmatch(r"\d+\.\d+\.\d+", et.__version__)
+
+
+PUBLIC = ["IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError", "current_and_energy_flux",
+          "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
+          "mean_energy", "read_table", "schottky_lowering"]
+
+
+def test_only_public_names_are_shown():
+    assert sorted(et.__all__) == PUBLIC
+    assert dir(et) == sorted(PUBLIC + ["__version__"])
+    text = pydoc.render_doc(et, renderer=pydoc.plaintext)
+    assert "__getattr__" not in text and "__dir__" not in text
+    for name in PUBLIC:
+        assert name in text
+    assert f"VERSION\n    {et.__version__}" in text
+    with pytest.raises(AttributeError, match="has no attribute 'jmg'"):
+        et.jmg
+
+
+@pytest.mark.parametrize("keyword, value, message", [
+    ("model", 1, "model must be a string, not 1"),
+    ("model", None, "model must be a string, not None"),
+    ("errors", b"nan", "errors must be a string, not b'nan'"),
+    ("convergence", ["none"], "convergence must be a string, not ['none']"),
+    ("richardson_factor", "0.5", "richardson_factor must be a real number, not '0.5'"),
+    ("richardson_factor", 0.5j, "richardson_factor must be a real number, not 0.5j"),
+    ("richardson_factor", None, "richardson_factor must be a real number, not None"),
+], ids=["model int", "model None", "errors bytes", "convergence list", "factor text", "factor complex",
+        "factor None"])
+@pytest.mark.parametrize("scalar", [True, False], ids=["scalar call", "array call"])
+def test_keywords_of_the_wrong_kind_are_type_errors_naming_them(keyword, value, message, scalar):
+    Tw = 2000.0 if scalar else [2000.0, 300.0]
+    with pytest.raises(TypeError, match=rf"^jRS: {re.escape(message)}$"):
+        et.jRS(Tw, 1e9, 4.5, **{keyword: value})
+
+
+def test_an_unknown_choice_names_the_function_too():
+    with pytest.raises(ValueError, match=r"^jMG: model='Exact' is not one of 'approximate', 'exact'$"):
+        et.jMG([2000.0], 1e9, 4.5, model="Exact")

@@ -30,8 +30,9 @@ ALL_FIGURES = {"jMG_vs_field.png", "jMG_vs_temperature.png", "ratios_vs_field.pn
 def plots(tmp_path, capsys):
     """Plots a table into a fresh directory; gives the paths and stderr."""
     def plot_into(table, **options):
-        paths = plot_table(table, tmp_path / "plots", **options)
-        return paths, capsys.readouterr().err
+        written = plot_table(table, tmp_path / "plots", **options)
+        plot_into.captions = {path.name: caption for path, caption in written}
+        return [path for path, _ in written], capsys.readouterr().err
     return plot_into
 
 
@@ -55,7 +56,7 @@ def test_mixed_fixture_gives_every_figure(plots):
     # The "****" row belongs to no temperature; the user is told.
     assert "warning: 1 row(s) with temperature '****'" in stderr
     # Zero, negative and non-finite values cannot stand on a log axis.
-    assert "jMG_vs_field.png: 3 of 6 points not shown" in stderr
+    assert "3 of 6 points left out (zero, negative" in plots.captions["jMG_vs_field.png"]
 
 
 @pytest.mark.parametrize("compare", [True, False], ids=["comparison columns", "three columns"])
@@ -66,7 +67,9 @@ def test_large_sweeps(tmp_path, plots, compare):
     table = read_table(table_file(tmp_path, synthetic_table(4.5, temperatures, fields, compare)))
     assert set(table.columns) == ({8, 5} if compare else {3})
     paths, stderr = plots(table)
-    assert_png_files(paths, ALL_FIGURES if compare else ALL_FIGURES - {"ratios_vs_field.png"})
+    # Too many curves for a legend: the map is drawn too.
+    expected = ALL_FIGURES | {"jMG_map.png"}
+    assert_png_files(paths, expected if compare else expected - {"ratios_vs_field.png"})
     assert "warning" not in stderr
 
 
@@ -129,19 +132,26 @@ def test_program_table_with_negative_ratios_marked(program, tmp_path, monkeypatc
     table = read_table(run_program(program, tmp_path / "run",
                                    (HERE.parents[1] / "examples" / "tungsten_thermo_field.dat").read_text()))
     assert np.count_nonzero(table.jH_over_jMG < 0) == 12
-    titles, edge_marks, legends = [], [], []
+    titles, edge_marks, legends, keys = [], [], [], []
 
-    def keep(fig, path):
-        titles.extend(ax.get_title() for ax in fig.axes)
+    def keep(fig, path, dpi):
+        titles.extend(ax.get_title() for ax in fig.axes if ax.get_title())  # colour bars have none
         edge_marks.extend(len(c.get_offsets()) for ax in fig.axes for c in ax.collections
                           if c.get_gid() == figures.NEGATIVE_MARKS)
         legends.extend([t.get_text() for t in legend.get_texts()] for legend in fig.legends)
-        return save(fig, path)
+        keys.extend(t.get_text() for ax in fig.axes if ax.get_legend() for t in ax.get_legend().get_texts())
+        return save(fig, path, dpi)
 
     save = figures.save
     monkeypatch.setattr(figures, "save", keep)
-    assert_png_files(plot_table(table, tmp_path / "plots"), ALL_FIGURES)
-    assert any("▼ on the lower edge: jH/jMG < 0 (12 points)" in title for title in titles)
+    # 21 fields, more curves than a legend holds: the map too.
+    assert_png_files([path for path, _ in plot_table(table, tmp_path / "plots")], ALL_FIGURES | {"jMG_map.png"})
+    # The marks have a key entry in their panel, the map's contours theirs
+    # (jR/jMG stays below 0.9 up to 3000 K); titles carry names only.
+    assert keys == ["jH/jMG < 0, on the lower edge (12)", "jRS/jMG = 0.9", "jFN/jMG = 0.9"]
+    assert titles[:2] == ["Murphy–Good current density against field, Af = 4.5000 eV",
+                          "Murphy–Good current density against temperature, Af = 4.5000 eV"]
+    assert titles[2:7] == ["jH/jMG", "jR/jMG", "jRS/jMG", "jFN/jMG", "Murphy–Good current density, Af = 4.5000 eV"]
     assert edge_marks == [12]
     # The legends list the curves from the top down: the hottest first.
     assert legends[0][0] == "3000 K" and legends[0][-1] == "300 K"
@@ -152,15 +162,15 @@ def test_many_curves_still_mark_every_point(tmp_path, monkeypatch):
         4.5, [300.0 + 100.0 * k for k in range(28)], decade_fields(1e6, 4), False)))
     marked = []
 
-    def count_marks(fig, path):
+    def count_marks(fig, path, dpi):
         marked.append(sum(len(c.get_offsets()) for c in fig.axes[0].collections if isinstance(c, PathCollection)))
-        plt.close(fig)
         return path
 
     monkeypatch.setattr(figures, "save", count_marks)
-    plot_table(table, tmp_path / "plots")
+    written = plot_table(table, tmp_path / "plots")
     # 28 temperatures by 41 fields: every point marked in both figures.
-    assert marked == [28 * 41, 28 * 41]
+    assert marked[:2] == [28 * 41, 28 * 41]
+    assert [path.name for path, _ in written][2:] == ["jMG_map.png"]
 
 
 def run_plot(*args: str, env: dict | None = None) -> subprocess.CompletedProcess:
@@ -172,7 +182,8 @@ def test_command_writes_figures_and_lists_them(tmp_path):
     out = tmp_path / "new" / "plots"
     done = run_plot(str(FIXTURE), "--out", str(out))
     assert done.returncode == 0
-    assert sorted(Path(line).name for line in done.stdout.splitlines()) == sorted(ALL_FIGURES)
+    # One line per figure: its path, a tab, its caption.
+    assert sorted(Path(line.split("\t")[0]).name for line in done.stdout.splitlines()) == sorted(ALL_FIGURES)
     assert {p.name for p in out.iterdir()} == ALL_FIGURES
 
 
@@ -212,3 +223,100 @@ def test_without_matplotlib_the_package_to_install_is_named(tmp_path):
     assert "apt-get install python3-matplotlib" in done.stderr
     assert not (tmp_path / "plots").exists()
     assert plot.missing_packages() == []  # here it is installed
+
+
+SIGNATURES = {"png": PNG_SIGNATURE, "pdf": b"%PDF-", "svg": b"<?xml"}
+
+
+@pytest.mark.parametrize("format", ["png", "pdf", "svg"])
+def test_command_writes_each_format(tmp_path, format):
+    out = tmp_path / "plots"
+    done = run_plot(str(FIXTURE), "--out", str(out), "--format", format, "--dpi", "60", "--ylim", "1e-3", "1e12")
+    assert done.returncode == 0, done.stderr
+    names = {Path(name).stem + "." + format for name in ALL_FIGURES}
+    assert {p.name for p in out.iterdir()} == names
+    for path in out.iterdir():
+        assert path.read_bytes().startswith(SIGNATURES[format]), path.name
+
+
+def test_resolution_and_y_range_reach_the_figure(tmp_path, monkeypatch):
+    seen = []
+    monkeypatch.setattr(figures, "save", lambda fig, path, dpi: seen.append((fig.axes[0].get_ylim(), dpi)) or path)
+    plot_table(read_table(FIXTURE), tmp_path, format="svg", dpi=75, ylim=(1e-3, 1e12))
+    assert seen[0] == ((1e-3, 1e12), 75) and seen[1] == ((1e-3, 1e12), 75)
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (["--format", "jpg"], "argument --format: invalid choice: 'jpg'"),
+    (["--dpi", "0"], "argument --dpi: invalid resolution"),
+    (["--dpi", "1e6"], "argument --dpi: invalid resolution"),
+    (["--ylim", "1e-3"], "argument --ylim: expected 2 arguments"),
+    (["--ylim", "-1", "5"], "argument --ylim: invalid positive number value: '-1'"),
+    (["--ylim", "5", "1"], "--ylim 5 1: LOW must be below HIGH"),
+    (["--ratio-decades", "nan"], "--ratio-decades nan: must be 0 or more"),
+    (["--bogus"], "unrecognized arguments: --bogus"),
+], ids=["format", "dpi 0", "dpi huge", "ylim one value", "ylim negative", "ylim reversed", "decades", "unknown"])
+def test_argument_errors_are_one_line_and_status_2(tmp_path, arguments, message):
+    done = run_plot(str(FIXTURE), "--out", str(tmp_path / "plots"), *arguments)
+    assert done.returncode == 2 and done.stdout == ""
+    assert done.stderr.count("\n") == 1 and "Traceback" not in done.stderr
+    assert done.stderr.startswith("emission_tf.plot: error: ") and message in done.stderr, done.stderr
+    assert not (tmp_path / "plots").exists()
+
+
+def test_output_folder_that_cannot_be_written(tmp_path):
+    a_file = tmp_path / "plots.txt"
+    a_file.write_text("not a folder\n")
+    for out, message in ((a_file, "is a file, not a folder"), (a_file / "sub", "cannot create the folder")):
+        done = run_plot(str(FIXTURE), "--out", str(out))
+        assert done.returncode == 2 and done.stdout == "", done.stderr
+        assert done.stderr == f"emission_tf.plot: error: --out {out}: {message}" + done.stderr.split(message)[1]
+        assert done.stderr.count("\n") == 1
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root writes into a read-only folder")
+def test_read_only_output_folder(tmp_path):
+    out = tmp_path / "read_only"
+    out.mkdir(mode=0o500)
+    done = run_plot(str(FIXTURE), "--out", str(out))
+    assert done.returncode == 2 and done.stderr.count("\n") == 1
+    assert done.stderr.startswith(f"emission_tf.plot: error: cannot write into {out}: Permission denied")
+
+
+@pytest.mark.parametrize("af, format", [("60.0", "png"), ("99.0", "pdf"), ("99.0", "svg"), ("123.0", "png")])
+def test_extreme_ratios_of_large_work_functions(program, tmp_path, af, format):
+    # jH/jMG reaches 1e238 and beyond, jMG falls to 0: drawn, clipped or
+    # left out, never a crash.
+    table_path = run_program(program, tmp_path / "run", "\n".join(
+        ["300.0", "3000.0", "6", "1.0e7", "1.0e10", "-1", "T", af]) + "\n")
+    assert np.nanmax(read_table(table_path).jH_over_jMG) > 1e238
+    done = run_plot(str(table_path), "--out", str(tmp_path / "plots"), "--format", format)
+    assert done.returncode == 0, done.stderr
+    # With the map: 31 fields are more curves than a legend holds.
+    names = [Path(line.split("\t")[0]).name for line in done.stdout.splitlines()]
+    assert names == [f"{name}.{format}" for name in ("jMG_vs_field", "jMG_vs_temperature", "ratios_vs_field",
+                                                     "jMG_map")]
+    for name in names:
+        assert (tmp_path / "plots" / name).read_bytes().startswith(SIGNATURES[format])
+
+
+def test_figures_from_arrays_and_from_a_table_agree():
+    import emission_tf as et
+    Tw, Ew = np.linspace(300.0, 3000.0, 19)[:, None], np.geomspace(1e7, 1e10, 31)
+    j = et.jMG(Tw, Ew, 4.5)
+    ratios = {f"{name}_over_jMG": getattr(et, name)(Tw, Ew, 4.5) / j for name in ("jR", "jRS", "jFN")}
+    fig = figures.jMG_map(Tw, Ew, j, Af=4.5, **ratios)
+    ax = fig.axes[0]
+    # jR/jMG stays below 0.9 on this grid: no contour, no key.
+    assert [t.get_text() for t in ax.get_legend().get_texts()] == ["jRS/jMG = 0.9", "jFN/jMG = 0.9"]
+    assert ax.get_xlabel() == "Field Ew (V/m)" and ax.get_ylabel() == "Wall temperature Tw (K)"
+    assert fig.axes[1].get_ylabel() == "Current density jMG (A/m²)"  # the colour bar
+    assert ax.get_title() == "Murphy–Good current density, Af = 4.5000 eV"
+    curves = figures.jMG_vs_field(Tw, Ew, j)
+    assert len(curves.axes[0].get_lines()) == 0 and curves.axes[1].get_ylabel() == "Wall temperature Tw (K)"
+    ratio_figure = figures.ratios_vs_field(Tw, Ew, j, jFN_over_jMG=ratios["jFN_over_jMG"])
+    assert [a.get_ylabel() for a in ratio_figure.axes[:1]] == ["jFN/jMG (dimensionless)"]
+    with pytest.raises(TypeError, match="give either a ResultTable or the arrays"):
+        figures.jMG_vs_field(read_table(FIXTURE), Ew, j)
+    with pytest.raises(ValueError, match="no ratio to draw"):
+        figures.ratios_vs_field(Tw, Ew, j)

@@ -87,6 +87,25 @@ def test_scientific_round_trip_over_random_doubles():
         assert len(text) == 13 and same(parse_sci_field(text), expected), (x, text)
 
 
+def test_rows_read_whole_give_the_values_of_their_fields(write):
+    # Rows of random doubles (both ends of the range, subnormals, specials)
+    # read by the reader's whole-row pattern, against the field-by-field
+    # reading above.
+    generator = random.Random(20261214)
+    specials = [NAN, INF, -INF, 0.0, LARGEST, -LARGEST, 5e-324]
+    rows = []
+    for _ in range(400):
+        values = [struct.unpack("<d", struct.pack("<Q", generator.getrandbits(64)))[0] for _ in range(7)]
+        values = [generator.choice(specials) if generator.random() < 0.2 or math.isnan(v) else v for v in values]
+        rows.append((generator.randrange(-999, 10000), values[:generator.choice([2, 4, 7])]))
+    table = read_table(write(header(4.5) + b"".join(row(tw, values) for tw, values in rows)))
+    for k, (tw, values) in enumerate(rows):
+        assert table.Tw[k] == tw
+        for name, value in zip(("Ew", "jMG", "Del_Af", "jH_over_jMG", "jR_over_jMG", "jRS_over_jMG",
+                                "jFN_over_jMG"), values):
+            assert same(getattr(table, name)[k], parse_sci_field(format_sci(value))), (k, name, value)
+
+
 @pytest.mark.parametrize("text, expected", [
     ("1500", 1500), (" 300", 300), ("   0", 0), ("  -5", -5), ("-999", -999), ("9999", 9999), ("****", NAN)])
 def test_temperature_fields(text, expected):
@@ -185,3 +204,45 @@ GOOD_ROW = row(300, [1e9, 2.0])
 def test_each_fault_names_its_record(write, data, record):
     with pytest.raises(TableFormatError, match=rf"^record {record}: "):
         read_table(write(data))
+
+
+@pytest.mark.parametrize("tail, record", [
+    # An endless file of zeros, or of blanks: the first record is too long
+    # to be a header, so reading stops there.
+    (None, 1),
+    (b"\x00" * 5_000_000, 3),
+    (b"9" * 5_000_000 + b"\r\n", 3),
+], ids=["/dev/zero", "zeros after the rows", "one endless line"])
+def test_reading_stops_at_the_first_record_that_is_no_table_record(write, tail, record):
+    path = "/dev/zero" if tail is None else write(GOOD_HEADER + GOOD_ROW + tail)
+    with pytest.raises(TableFormatError, match=rf"^record {record}: is longer than the header's 115 characters"):
+        read_table(path)
+
+
+def test_reading_stops_without_reading_the_rest(tmp_path):
+    # A bad second record in front of a file too large for memory (a sparse
+    # file: its holes cost no disk); reading it all would fail otherwise.
+    path = tmp_path / "large.dat"
+    with open(path, "wb") as stream:
+        stream.write(GOOD_HEADER + b"x" * 30 + b"\r\n")
+        stream.truncate(1 << 40)  # 1 TiB
+    with pytest.raises(TableFormatError, match=r"^record 2: "):
+        read_table(path)
+
+
+def test_the_arrays_are_machine_doubles(write):
+    table = read_table(write(GOOD_HEADER + GOOD_ROW * 3))
+    for name in ARRAYS:
+        array = getattr(table, name)
+        assert array.dtype.kind in "fi" and array.flags.c_contiguous, name
+
+
+@pytest.mark.parametrize("data, text", [
+    (GOOD_HEADER, "ResultTable(0 rows, Af = 4.5000 eV)"),
+    (None, "ResultTable(7 rows, Af = 4.5000 eV, columns 3, 5, 8, Tw -50 to 2000 K, Ew 1.000E+06 to 1.798E+308 V/m)"),
+    (GOOD_HEADER[:-9] + b"*******\r\n" + GOOD_ROW,
+     "ResultTable(1 row, Af too wide for the header, columns 3, Tw 300 to 300 K, Ew 1.000E+09 to 1.000E+09 V/m)"),
+], ids=["empty", "every row kind", "work function too wide"])
+def test_a_table_shows_itself_in_one_line(write, data, text):
+    table = read_table(FIXTURE if data is None else write(data))
+    assert repr(table) == text

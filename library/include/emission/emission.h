@@ -40,6 +40,11 @@
 // among the points of one field and cost a fraction of the single calls.
 #pragma once
 
+// The version of emission_TF, its C++ package and its Python package. This
+// line is the one place it is written: CMake, the Python packaging and the
+// program's --version all read it from here.
+#define EMISSION_VERSION "1.2.0"
+
 #include <cstddef>
 #include <span>
 #include <stdexcept>

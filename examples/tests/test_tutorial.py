@@ -1,0 +1,25 @@
+"""The tutorial notebook runs top to bottom in a fresh kernel, draws its
+figures and recovers the work function its noisy curve was made with."""
+
+from __future__ import annotations
+
+import re
+from pathlib import Path
+
+import nbformat
+from nbclient import NotebookClient
+
+NOTEBOOK = Path(__file__).resolve().parents[1] / "tutorial.ipynb"
+
+
+def test_the_tutorial_runs_top_to_bottom(tmp_path):
+    notebook = nbformat.read(NOTEBOOK, as_version=4)
+    # An error in any cell raises here, naming the cell.
+    NotebookClient(notebook, timeout=600, kernel_name="python3",
+                   resources={"metadata": {"path": str(tmp_path)}}).execute()
+    outputs = [output for cell in notebook.cells if cell.cell_type == "code" for output in cell.outputs]
+    images = [output for output in outputs if "image/png" in output.get("data", {})]
+    assert len(images) == 3  # the map, the ratios, the fit
+    printed = "".join(output.get("text", "") for output in outputs if output.output_type == "stream")
+    af, error = map(float, re.search(r"Af = (\d\.\d{4}) ± (\d\.\d{4}) eV", printed).groups())
+    assert 0 < error < 0.01 and abs(af - 4.5) < 4 * error

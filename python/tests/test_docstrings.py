@@ -1,0 +1,42 @@
+"""The Examples of the package's docstrings run as written, and every public
+function documents its parameters, returns and errors (numpydoc)."""
+
+from __future__ import annotations
+
+import doctest
+import importlib
+import inspect
+
+import pytest
+
+import emission_tf as et
+
+MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.table", "emission_tf.figures"]
+
+
+@pytest.mark.parametrize("name", MODULES)
+def test_examples_run_as_written(name):
+    module = importlib.import_module(name)
+    # A module's own docstring and those of everything defined in it.
+    finder = doctest.DocTestFinder(exclude_empty=True)
+    tests = [test for test in finder.find(module, name) if test.examples]
+    assert tests, f"{name} has no example"
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    for test in tests:
+        runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0
+
+
+@pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable"}))
+def test_public_functions_have_numpydoc_sections(name):
+    doc = inspect.getdoc(getattr(et, name))
+    for section in ("Parameters", "Returns", "Raises", "Examples"):
+        assert f"\n{section}\n{'-' * len(section)}\n" in doc, (name, section)
+
+
+def test_public_functions_carry_type_hints():
+    for name in ("jMG", "jR", "jRS", "jFN", "jH", "schottky_lowering", "read_table", "energy_flux", "mean_energy",
+                 "current_and_energy_flux", "energy_distribution", "inversion_temperature"):
+        hints = inspect.signature(getattr(et, name))
+        assert hints.return_annotation is not inspect.Signature.empty, name
+        assert all(p.annotation is not inspect.Parameter.empty for p in hints.parameters.values()), name

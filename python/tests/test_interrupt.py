@@ -1,0 +1,67 @@
+"""Control-C during an array call: KeyboardInterrupt, the call's workers
+stopped and joined, nothing left running.
+
+Whether the call was cut short is read from the work done, not from a
+clock: the child first times a hundredth of the call (its processor time,
+all threads), then starts the whole call, which would take a hundred times
+that. An interrupted call must end having used less than half of it; one
+that ran to its end prints its result instead of the interrupt.
+"""
+
+from __future__ import annotations
+
+import signal
+import subprocess
+import sys
+import time
+
+CHILD = r"""
+import os, resource, sys, threading
+import numpy as np
+import emission_tf as et
+
+def processor_seconds():
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
+
+def threads_of_process():
+    return len(os.listdir("/proc/self/task"))
+
+# Cryogenic field emission, some 16000 integrand values at each point, and
+# every field its own transmission table.
+Ew = np.geomspace(1e9, 1e10, 400_000)
+start = processor_seconds()
+et.jMG(60.0, Ew[::100], 4.5, threads=2)
+hundredth = processor_seconds() - start
+before = threads_of_process()
+print("calling", flush=True)
+start = processor_seconds()
+try:
+    values = et.jMG(60.0, Ew, 4.5, threads=2)
+    print("finished", values.size, flush=True)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+print("work", (processor_seconds() - start) / (100 * hundredth), flush=True)
+# Whatever the call started has ended with it.
+print("threads", before, threads_of_process(), threading.active_count(), flush=True)
+"""
+
+
+def test_control_c_stops_an_array_call():
+    child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True)
+    try:
+        assert child.stdout.readline() == "calling\n"
+        # A moment for the call to start, so that the signal comes inside it.
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=900)
+    finally:
+        child.kill()
+    interrupted, work, threads = out.splitlines()
+    assert interrupted == "interrupted", (out, err)
+    # The share of the whole call's work that was done.
+    assert float(work.split()[1]) < 0.5, work
+    _, before, after, python_threads = threads.split()
+    assert after == before and python_threads == "1"
+    assert child.returncode == 0 and err == ""

@@ -1,0 +1,62 @@
+"""The build of the Python package emission_tf for pip: the compiled part
+_core comes from the project's CMake (target emission_tf_core), which alone
+knows the floating-point flags (-ffp-contract=off and the library's own)
+that make its values the program's to the bit. Only that target and what
+it needs are built; the metadata is in pyproject.toml.
+
+Environment: CMAKE names the cmake to run (default: cmake on PATH);
+CMAKE_ARGS adds arguments to the configure step, e.g.
+CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache".
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+ROOT = Path(__file__).resolve().parent
+# The version is written once, in the C++ package's public header.
+VERSION_HEADER = ROOT / "library" / "include" / "emission" / "emission.h"
+
+
+def version() -> str:
+    match = re.search(r'^#define EMISSION_VERSION "(\d+\.\d+\.\d+)"$', VERSION_HEADER.read_text(), re.MULTILINE)
+    if match is None:
+        raise RuntimeError(f"no EMISSION_VERSION line in {VERSION_HEADER}")
+    return match[1]
+
+
+class CMakeBuild(build_ext):
+    """Builds _core with CMake and puts it where setuptools expects it."""
+
+    def build_extension(self, ext: Extension) -> None:
+        cmake = os.environ.get("CMAKE", "cmake")
+        build_dir = Path(self.build_temp).resolve() / "cmake"
+        configure = [cmake, "-S", str(ROOT), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
+                     "-DEMISSION_TESTS=OFF", "-DEMISSION_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}"]
+        if shutil.which("ninja") and not (build_dir / "CMakeCache.txt").exists():
+            configure += ["-G", "Ninja"]
+        configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
+        subprocess.run(configure, check=True)
+        subprocess.run([cmake, "--build", str(build_dir), "--target", "emission_tf_core", "--parallel"], check=True)
+        built = sorted((build_dir / "python" / "emission_tf").glob("_core*"))
+        if len(built) != 1:
+            raise RuntimeError(f"CMake built {len(built)} files named _core* in {build_dir}, expected one")
+        target = Path(self.get_ext_fullpath(ext.name))
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(built[0], target)
+
+
+setup(
+    version=version(),
+    ext_modules=[Extension("emission_tf._core", sources=[])],
+    cmdclass={"build_ext": CMakeBuild},
+    # Apart from the developers' CMake folder build/.
+    options={"build": {"build_base": "build-pip"}},
+)
