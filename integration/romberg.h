@@ -176,6 +176,13 @@ PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>
 // 2**(n-2) midpoints, added in increasing order of the abscissa.
 double trapstage(std::span<const double> values, double a, double b, double s, int n);
 
+// The sum of stage n >= 2 from s (the sum of stage n-1) and the plain sum of
+// the values at the stage's 2**(n-2) midpoints: trapstage's last step.
+inline double trapezoidFromMidpointSum(double midpointSum, double a, double b, double s, int n) {
+  const double m = static_cast<double>(stageSize(n));
+  return ((midpointSum * (b - a)) / m + s) * 0.5;
+}
+
 // The same sum for |f|: the trapezoid estimate of the integral of |f|.
 double absoluteTrapstage(std::span<const double> values, double a, double b, double s, int n);
 
@@ -255,6 +262,33 @@ struct OneComponent {
   }
 };
 
+// The midpoint sums of every component of one stage, and of their
+// magnitudes, taken in one pass over the abscissae.
+template <std::size_t K>
+struct MidpointSums {
+  std::array<double, K> plain{};
+  std::array<double, K> absolute{};
+};
+
+// Each sum adds its values in increasing order of the abscissa, starting
+// from 0, exactly as trapstage does, so the sums are trapstage's bit for
+// bit. Taking them in one pass lets the processor overlap the independent
+// additions instead of waiting out each sum's chain of additions in a pass
+// of its own; with a second component and its magnitudes (the energy flux
+// beside the current) that chain is a large part of a stage's cost.
+template <std::size_t K, bool WithMagnitudes>
+MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values) {
+  MidpointSums<K> sums;
+  const std::size_t count = values[0].size();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < K; ++k) {
+      sums.plain[k] = sums.plain[k] + values[k][i];
+      if constexpr (WithMagnitudes) sums.absolute[k] = sums.absolute[k] + std::abs(values[k][i]);
+    }
+  }
+  return sums;
+}
+
 }  // namespace romberg_detail
 
 // The K integrals of a vector integrand f over [abscissae.a(),
@@ -290,6 +324,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     tests[k] = ConvergenceTest(settings[k]);
     absoluteSums[k] = settings[k].l1Tolerance > 0;
   }
+  const bool anyAbsoluteSum = std::find(absoluteSums.begin(), absoluteSums.end(), true) != absoluteSums.end();
   std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
   std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
   std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
@@ -302,10 +337,18 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     result.stages = j;
     result.evaluations += stageSize(j);
     bool allAccepted = true;
+    romberg_detail::MidpointSums<K> midpoints;
+    if (j > 1) {
+      midpoints = anyAbsoluteSum ? romberg_detail::midpointSums<K, true>(values)
+                                 : romberg_detail::midpointSums<K, false>(values);
+    }
     for (std::size_t k = 0; k < K; ++k) {
-      s[k][j - 1] = trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
+      s[k][j - 1] = j == 1 ? trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j)
+                           : trapezoidFromMidpointSum(midpoints.plain[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
       if (absoluteSums[k]) {
-        sAbs[k][j - 1] = absoluteTrapstage(values[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j);
+        sAbs[k][j - 1] =
+            j == 1 ? absoluteTrapstage(values[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j)
+                   : trapezoidFromMidpointSum(midpoints.absolute[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j);
       }
       if (!tests[k].accepted()) {
         StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
