@@ -45,7 +45,9 @@ struct ReferenceValue {
   Real relativeError;  // the quadrature's own error estimate
 };
 
-inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
+// jMG of the model whose barrier function is v (the closed approximation by
+// default; the exact model's test passes Murphy and Good's v itself).
+inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = barrierFunction) {
   const Real DelA = schottky * std::sqrt(Ew);
   const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
   const Real Af_kT = Af * kelvinPerEv / Tw;
@@ -56,7 +58,7 @@ inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af) {
   // DelA_kT / y**2 dy): transmission times supply.
   auto below = [&](Real y) -> Real {
     if (y <= 0) return 0;
-    const Real exponent = TunnelFac * barrierFunction(y) / (y * std::sqrt(y));
+    const Real exponent = TunnelFac * v(y) / (y * std::sqrt(y));
     const Real D = 1 / (1 + std::exp(exponent));
     return D * supply(Af_kT - DelA_kT / y) * DelA_kT / (y * y);
   };

@@ -9,7 +9,6 @@
 // term, the supply series nor the Romberg extrapolation is shared.
 #include <gtest/gtest.h>
 
-#include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/special_functions/ellint_1.hpp>
 #include <boost/math/special_functions/ellint_2.hpp>
 
@@ -20,19 +19,13 @@
 #include <vector>
 
 #include "physics/murphy_good.h"
+#include "physics/tests/long_double_reference.h"
 
 namespace emission {
 namespace {
 
-using Real = long double;
-using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 31>;
-
-constexpr Real richardson = 1201744.27L;
-constexpr Real kelvinPerEv = 11600.2896451846L;
-constexpr Real schottky = 3.794687303e-5L;
-constexpr Real tunnelling = 1596.765526L;
-constexpr Real sqrt2 = 1.41421356237309504880168872420969808L;
-constexpr Real referenceTolerance = 1e-13L;
+using reference::Real;
+using reference::ReferenceValue;
 
 // Murphy and Good's v(y); Boost takes the modulus k = sqrt(m).
 Real exactBarrierFunction(Real y) {
@@ -45,42 +38,8 @@ Real exactBarrierFunction(Real y) {
   return -std::sqrt(y / 2) * ((y + 1) * boost::math::ellint_1(k) - 2 * boost::math::ellint_2(k));
 }
 
-Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }
-
-struct ReferenceValue {
-  Real jMG;
-  Real relativeError;  // the quadrature's own error estimate
-};
-
 ReferenceValue referenceExactJmg(Real Ew, Real Tw, Real Af) {
-  const Real DelA = schottky * std::sqrt(Ew);
-  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
-  const Real Af_kT = Af * kelvinPerEv / Tw;
-  const Real DelA_kT = DelA * kelvinPerEv / Tw;
-  const Real z = Af_kT - DelA_kT / sqrt2;
-  auto below = [&](Real y) -> Real {
-    if (y <= 0) return 0;
-    const Real exponent = TunnelFac * exactBarrierFunction(y) / (y * std::sqrt(y));
-    const Real D = 1 / (1 + std::exp(exponent));
-    return D * supply(Af_kT - DelA_kT / y) * DelA_kT / (y * y);
-  };
-  // Pieces split at the barrier top and at the Fermi level (the edge of
-  // the supply, sharp at low temperature).
-  std::vector<Real> breaks = {0, 1, sqrt2};
-  const Real yFermi = DelA_kT / Af_kT;
-  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
-  std::sort(breaks.begin(), breaks.end());
-  Real total = 0;
-  Real error = 0;
-  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    Real pieceError = 0;
-    total += Quadrature::integrate(below, breaks[i], breaks[i + 1], 15, referenceTolerance, &pieceError);
-    error += pieceError;
-  }
-  Real topError = 0;
-  total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance, &topError);
-  error += topError;
-  return {richardson * Tw * Tw * total, error / total};
+  return reference::referenceJmg(Ew, Tw, Af, exactBarrierFunction);
 }
 
 constexpr Real smallestComparedCurrent = 1e-250L;

@@ -32,6 +32,26 @@ __all__ = ["energy_flux", "mean_energy", "current_and_energy_flux", "energy_dist
            "NoInversionTemperature"]
 
 
+# The errors that the energy-balance functions share, in numpydoc form.
+_RAISES = """    Raises
+    ------
+    TypeError
+        An argument that is not real numbers, or a keyword of the wrong kind
+        (as for jMG).
+    ValueError
+        An impossible argument, named with its index, or an unknown keyword
+        value (with errors="nan": NaN at an impossible point instead).
+    IntegrationError
+        An integration that does not converge.
+"""
+
+
+def _documented(function):
+    """Inserts the shared Raises section where the docstring says {raises}."""
+    function.__doc__ = function.__doc__.replace("    {raises}\n", _RAISES)
+    return function
+
+
 def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
         model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
         convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -74,6 +94,7 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
                      _options("energy_flux", model, richardson_factor, errors, convergence))
 
 
+@_documented
 def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
         model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
         convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -94,16 +115,7 @@ def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     float or numpy.ndarray
         Mean energy in eV, of the broadcast shape.
 
-    Raises
-    ------
-    TypeError
-        An argument that is not real numbers, or a keyword of the wrong kind
-        (as for jMG).
-    ValueError
-        An impossible argument, named with its index, or an unknown keyword
-        value (with errors="nan": NaN at an impossible point instead).
-    IntegrationError
-        An integration that does not converge.
+    {raises}
 
     Examples
     --------
@@ -117,6 +129,7 @@ def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
                      _options("mean_energy", model, richardson_factor, errors, convergence))
 
 
+@_documented
 def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
         model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
         convergence: ConvergenceRule = "confirmed") -> tuple:
@@ -137,16 +150,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     tuple
         (j, q): two floats, or two arrays of the broadcast shape.
 
-    Raises
-    ------
-    TypeError
-        An argument that is not real numbers, or a keyword of the wrong kind
-        (as for jMG).
-    ValueError
-        An impossible argument, named with its index, or an unknown keyword
-        value (with errors="nan": NaN at an impossible point instead).
-    IntegrationError
-        An integration that does not converge.
+    {raises}
 
     Examples
     --------
@@ -158,6 +162,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
                      Ew, Af, threads, _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
 
 
+@_documented
 def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLike, *, model: Model = "approximate",
                         richardson_factor: float = 1.0, errors: ErrorMode = "raise",
                         convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -184,16 +189,7 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
     float or numpy.ndarray
         dj/dE of the broadcast shape.
 
-    Raises
-    ------
-    TypeError
-        An argument that is not real numbers, or a keyword of the wrong kind
-        (as for jMG).
-    ValueError
-        An impossible argument, named with its index, or an unknown keyword
-        value (with errors="nan": NaN at an impossible point instead).
-    IntegrationError
-        An integration that does not converge.
+    {raises}
 
     Examples
     --------
