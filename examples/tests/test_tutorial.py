@@ -1,5 +1,6 @@
 """The tutorial notebook runs top to bottom in a fresh kernel, draws its
-figures and recovers the work function its noisy curve was made with."""
+figures, recovers the work function its noisy curve was made with and finds
+the inversion temperatures of the library."""
 
 from __future__ import annotations
 
@@ -19,7 +20,9 @@ def test_the_tutorial_runs_top_to_bottom(tmp_path):
                    resources={"metadata": {"path": str(tmp_path)}}).execute()
     outputs = [output for cell in notebook.cells if cell.cell_type == "code" for output in cell.outputs]
     images = [output for output in outputs if "image/png" in output.get("data", {})]
-    assert len(images) == 3  # the map, the ratios, the fit
+    assert len(images) == 4  # the map, the ratios, the fit, the mean energy
     printed = "".join(output.get("text", "") for output in outputs if output.output_type == "stream")
     af, error = map(float, re.search(r"Af = (\d\.\d{4}) ± (\d\.\d{4}) eV", printed).groups())
     assert 0 < error < 0.01 and abs(af - 4.5) < 4 * error
+    # T* at 1e9 V/m and 4.5 eV, as library/tests and README give it.
+    assert "1e+09 V/m: the emission heats the wall below T* = 261.1 K" in printed
