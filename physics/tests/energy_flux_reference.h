@@ -18,50 +18,22 @@
 #pragma once
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
-#include <boost/math/special_functions/ellint_1.hpp>
-#include <boost/math/special_functions/ellint_2.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "physics/tests/long_double_reference.h"
+
 namespace emission::reference {
-
-using Real = long double;
-
-inline constexpr Real richardson = 1201744.27L;
-inline constexpr Real kelvinPerEv = 11600.2896451846L;
-inline constexpr Real schottky = 3.794687303e-5L;
-inline constexpr Real tunnelling = 1596.765526L;
-inline constexpr Real sqrt2 = 1.41421356237309504880168872420969808L;
 
 enum class Barrier { approximate, exact };
 
-// The Murphy-Good barrier function v(y).
+// The Murphy-Good barrier function v(y) of either model.
 inline Real barrierFunction(Real y, Barrier barrier) {
-  if (barrier == Barrier::exact) {
-    // Murphy & Good (1956) in complete elliptic integrals of the parameter
-    // m = k**2; Boost takes the modulus k.
-    using boost::math::ellint_1;
-    using boost::math::ellint_2;
-    if (y <= 1) {
-      const Real k = std::sqrt((1 - y) / (1 + y));
-      return std::sqrt(1 + y) * (ellint_2(k) - y * ellint_1(k));
-    }
-    const Real k = std::sqrt((y - 1) / (2 * y));
-    return -std::sqrt(y / 2) * ((y + 1) * ellint_1(k) - 2 * ellint_2(k));
-  }
-  const Real y2 = y * y;
-  if (y <= 1) {
-    return (1 - y2) / (1 - 0.03270942187006153L * y2) + 3 * y2 * std::log(y2) / (16 * (1 - 0.06611858813773223L * y2));
-  }
-  const Real d = y - 1;
-  return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
+  return barrier == Barrier::exact ? exactBarrierFunction(y) : barrierFunction(y);
 }
-
-// The supply ln(1 + exp(-u)).
-inline Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }
 
 // C(u) = integral_u^inf L(s) ds.
 inline Real supplyIntegral(Real u) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/special_functions/ellint_1.hpp>
+#include <boost/math/special_functions/ellint_2.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,20 @@ inline Real barrierFunction(Real y) {
   }
   const Real d = y - 1;
   return -1.666081101809387L * d * (1 + 0.51470654L * d) / (1 + 0.2023289L * d - 0.01341007L * d * d);
+}
+
+// Murphy and Good's v(y) itself (Murphy & Good 1956), in complete elliptic
+// integrals of the parameter m = k**2, from Boost.Math (Carlson's forms, not
+// the arithmetic-geometric mean of the exact model); Boost takes the
+// modulus k.
+inline Real exactBarrierFunction(Real y) {
+  if (y <= 0) return 1;
+  if (y <= 1) {
+    const Real k = std::sqrt((1 - y) / (1 + y));
+    return std::sqrt(1 + y) * (boost::math::ellint_2(k) - y * boost::math::ellint_1(k));
+  }
+  const Real k = std::sqrt((y - 1) / (2 * y));
+  return -std::sqrt(y / 2) * ((y + 1) * boost::math::ellint_1(k) - 2 * boost::math::ellint_2(k));
 }
 
 inline Real supply(Real u) { return u > 0 ? std::log1p(std::exp(-u)) : -u + std::log1p(std::exp(u)); }

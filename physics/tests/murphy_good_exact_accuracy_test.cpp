@@ -9,9 +9,6 @@
 // term, the supply series nor the Romberg extrapolation is shared.
 #include <gtest/gtest.h>
 
-#include <boost/math/special_functions/ellint_1.hpp>
-#include <boost/math/special_functions/ellint_2.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,16 +24,7 @@ namespace {
 using reference::Real;
 using reference::ReferenceValue;
 
-// Murphy and Good's v(y); Boost takes the modulus k = sqrt(m).
-Real exactBarrierFunction(Real y) {
-  if (y <= 0) return 1;
-  if (y <= 1) {
-    const Real k = std::sqrt((1 - y) / (1 + y));
-    return std::sqrt(1 + y) * (boost::math::ellint_2(k) - y * boost::math::ellint_1(k));
-  }
-  const Real k = std::sqrt((y - 1) / (2 * y));
-  return -std::sqrt(y / 2) * ((y + 1) * boost::math::ellint_1(k) - 2 * boost::math::ellint_2(k));
-}
+using reference::exactBarrierFunction;
 
 ReferenceValue referenceExactJmg(Real Ew, Real Tw, Real Af) {
   return reference::referenceJmg(Ew, Tw, Af, exactBarrierFunction);
