@@ -2,10 +2,8 @@
 // both with the current, through the quantity machinery (one kernel each);
 // the energy distribution and the inversion temperature, which take other
 // arguments than a point, checked and run in the same way.
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
@@ -35,12 +33,6 @@ PointValues<1> energyFluxKernel(const FieldEvaluator& field, double Tw, double A
 PointValues<1> meanEnergyKernel(const FieldEvaluator& field, double Tw, double Af) {
   const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
   return {{o.q / o.j}, o.failure};
-}
-
-std::string decimal(double value) {
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, written.ptr);
 }
 
 }  // namespace
@@ -99,14 +91,6 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
   }
   return result;
 }
-
-NoInversionTemperature::NoInversionTemperature(double Ew_V_per_m, double Af_eV)
-    : std::domain_error(
-          "emission::inversionTemperature: the energy flux does not change sign between 1 and 5000 K "
-          "at Ew_V_per_m = " +
-          library::decimal(Ew_V_per_m) + ", Af_eV = " + library::decimal(Af_eV)),
-      Ew_V_per_m_(Ew_V_per_m),
-      Af_eV_(Af_eV) {}
 
 double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& options) {
   constexpr const char* function = "inversionTemperature";

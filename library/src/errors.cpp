@@ -69,4 +69,12 @@ Cancelled::Cancelled(const char* function)
     : std::runtime_error(std::string("emission::") + function + ": stopped on request before all points were done"),
       function_(function) {}
 
+NoInversionTemperature::NoInversionTemperature(double Ew_V_per_m, double Af_eV)
+    : std::domain_error(
+          "emission::inversionTemperature: the energy flux does not change sign between 1 and 5000 K "
+          "at Ew_V_per_m = " +
+          decimal(Ew_V_per_m) + ", Af_eV = " + decimal(Af_eV)),
+      Ew_V_per_m_(Ew_V_per_m),
+      Af_eV_(Af_eV) {}
+
 }  // namespace emission
