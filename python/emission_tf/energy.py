@@ -53,8 +53,8 @@ def _documented(function):
 
 
 def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
-        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+                convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Energy flux q (W/m**2) carried away by the emitted electrons.
 
     q > 0: the electrons carry energy away and the wall cools; q < 0: the
@@ -96,8 +96,8 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
 
 @_documented
 def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
-        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+                convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
     """Mean energy q/j of the emitted electrons (eV above the Fermi level).
 
     Negative where the electrons leave from below the Fermi level on
@@ -131,8 +131,9 @@ def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
 
 @_documented
 def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
-        model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-        convergence: ConvergenceRule = "confirmed") -> tuple:
+                            model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
+                            convergence: ConvergenceRule = "confirmed"
+                            ) -> tuple[float, float] | tuple[NDArray[np.float64], NDArray[np.float64]]:
     """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
 
     j is jMG's value bit for bit; the pair costs little more than jMG
@@ -159,7 +160,8 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     3.517535
     """
     return _evaluate("current_and_energy_flux", _core.current_and_energy_flux, _core.current_and_energy_flux_at, Tw,
-                     Ew, Af, threads, _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
+                     Ew, Af, threads,
+                     _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
 
 
 @_documented
