@@ -21,6 +21,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <numbers>
 
 namespace emission {
@@ -59,15 +61,26 @@ inline double supplyAboveFromBernoulliSeries(double L) {
   return L + (0.25 * s + (p * s) * L);
 }
 
+// a where pick holds, else b, by their bits. Both are formed by the caller
+// whatever pick is, so a loop over the choice has no conditional
+// floating-point operation, which GCC may not if-convert under the default
+// -ftrapping-math: with a ?: it sinks the unused side into a branch and the
+// loop stays scalar.
+inline double branchFreeSelect(bool pick, double a, double b) {
+  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 // C(u) from the supply L = ln(1 + exp(-u)) already at hand, for any real u:
 // for u >= 0 the Bernoulli series in L, for u < 0 the reflection, with
 // ln(1 + exp(u)) = L + u. The cheap form for an integrand that has formed L
 // anyway: no exponential, no logarithm, and no branch, so that loops over
-// it vectorise.
+// it vectorise (L + 0 is L, as L >= +0).
 inline double supplyAboveGivenSupply(double u, double L) {
   const bool above = u >= 0;
-  const double C = supplyAboveFromBernoulliSeries(above ? L : L + u);
-  return above ? C : ((0.5 * u) * u + zeta2) - C;
+  const double C = supplyAboveFromBernoulliSeries(L + branchFreeSelect(above, 0.0, u));
+  const double reflected = ((0.5 * u) * u + zeta2) - C;
+  return branchFreeSelect(above, C, reflected);
 }
 
 // C3(z) = -Li3(-exp(-z)) for every real z: C integrated over all levels
