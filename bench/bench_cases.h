@@ -65,17 +65,40 @@ double secondsTaken(Body&& body) {
 
 // Runs body(variant) for each of the variants in turn in every iteration,
 // so that a change in the machine's load strikes them alike; returns each
-// variant's fastest seconds. The machine's speed drifts, and the fastest
-// iteration is the least disturbed one.
+// variant's seconds, iteration by iteration.
 template <class Body>
-std::vector<double> fastestIterations(benchmark::State& state, std::size_t variants, Body body) {
-  std::vector<double> fastest(variants, std::numeric_limits<double>::infinity());
+std::vector<std::vector<double>> secondsOfTurns(benchmark::State& state, std::size_t variants, Body body) {
+  std::vector<std::vector<double>> seconds(variants);
   for (auto _ : state) {
     for (std::size_t variant = 0; variant < variants; ++variant) {
-      fastest[variant] = std::min(fastest[variant], secondsTaken([&] { body(variant); }));
+      seconds[variant].push_back(secondsTaken([&] { body(variant); }));
     }
   }
+  return seconds;
+}
+
+// Each variant's fastest seconds over secondsOfTurns. The machine's speed
+// drifts, and the fastest iteration is the least disturbed one.
+template <class Body>
+std::vector<double> fastestIterations(benchmark::State& state, std::size_t variants, Body body) {
+  std::vector<double> fastest;
+  for (const std::vector<double>& turns : secondsOfTurns(state, variants, body)) {
+    fastest.push_back(*std::min_element(turns.begin(), turns.end()));
+  }
   return fastest;
+}
+
+// The median over the iterations of variant's seconds divided by the
+// seconds of variant 0 in the same iteration. A virtual machine's speed can
+// swing by more than half within a minute; two runs of one iteration, side
+// by side, see nearly the same speed, where the fastest runs of two variants
+// may come from different moments.
+inline double medianPairedRatio(const std::vector<std::vector<double>>& seconds, std::size_t variant) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < seconds[0].size(); ++i) ratios.push_back(seconds[variant][i] / seconds[0][i]);
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  return n % 2 == 1 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
 }
 
 // The fastest iteration's seconds of body.

@@ -170,6 +170,57 @@ struct PolintResult {
 // points (xa[i], ya[i]). The Neville tables are local to the call.
 PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>& ya);
 
+// polint of K sets of ordinates over the same abscissae: each result is
+// polint(xa, ya[k]) bit for bit. The path through the tableau and the
+// denominators depend on the abscissae alone, so the K tableaux are built
+// side by side, and their chains of dependent divisions overlap instead of
+// following one another.
+template <std::size_t K>
+std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa,
+                                       const std::array<std::array<double, 5>, K>& ya) {
+  constexpr int points = 5;
+  // Start from the point nearest to abscissa 0; of two equally near points
+  // the earlier one. k counts from 1.
+  int k = 1;
+  double dist = std::abs(0.0 - xa[0]);
+  for (int i = 2; i <= points; ++i) {
+    const double di = std::abs(0.0 - xa[i - 1]);
+    if (di < dist) {
+      k = i;
+      dist = di;
+    }
+  }
+  std::array<std::array<double, 5>, K> c = ya;
+  std::array<std::array<double, 5>, K> d = ya;
+  std::array<PolintResult, K> result;
+  for (std::size_t n = 0; n < K; ++n) result[n] = {ya[n][k - 1], 0.0, false};
+  k = k - 1;
+  for (int m = 1; m <= points - 1; ++m) {
+    for (int i = 1; i <= points - m; ++i) {
+      const double den = xa[i - 1] - xa[i + m - 1];
+      if (std::abs(den) < std::numeric_limits<double>::min()) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        result.fill({nan, nan, true});
+        return result;
+      }
+      for (std::size_t n = 0; n < K; ++n) {
+        const double r = (c[n][i] - d[n][i - 1]) / den;
+        d[n][i - 1] = xa[i + m - 1] * r;
+        c[n][i - 1] = xa[i - 1] * r;
+      }
+    }
+    // Take the correction that keeps the path through the tableau closest
+    // to the starting point: upward (C) while there is room, else downward (D).
+    const bool upward = 2 * k < points - m;
+    for (std::size_t n = 0; n < K; ++n) {
+      result[n].dy = upward ? c[n][k] : d[n][k - 1];
+      result[n].y = result[n].y + result[n].dy;
+    }
+    if (!upward) k = k - 1;
+  }
+  return result;
+}
+
 // The sum of stage n (1 to 20) of the trapezoid rule over [a, b], from the
 // integrand's values at the stage's abscissae: stage 1 from the two ends,
 // every later stage from s (the sum of stage n-1) and the values at its
@@ -350,23 +401,30 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
             j == 1 ? absoluteTrapstage(values[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j)
                    : trapezoidFromMidpointSum(midpoints.absolute[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j);
       }
+    }
+    // Every component's extrapolation at once (an accepted one's is not
+    // used), from stage 5 on.
+    std::optional<std::array<PolintResult, K>> extrapolations;
+    if (j >= rombergPointsPerExtrapolation) {
+      std::array<double, 5> xa{};
+      std::array<std::array<double, 5>, K> ya{};
+      for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
+        xa[i] = h[j - rombergPointsPerExtrapolation + i];
+        for (std::size_t k = 0; k < K; ++k) ya[k][i] = s[k][j - rombergPointsPerExtrapolation + i];
+      }
+      extrapolations = polintEach<K>(xa, ya);
+      if (extrapolations->front().coincidingAbscissae) {
+        result.failure = IntegrationFailure::coincidingAbscissae;
+        for (std::size_t k = 0; k < K; ++k) {
+          if (!tests[k].accepted()) result.value[k] = (*extrapolations)[k].y;
+        }
+        return result;
+      }
+    }
+    for (std::size_t k = 0; k < K; ++k) {
       if (!tests[k].accepted()) {
         StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
-        if (j >= rombergPointsPerExtrapolation) {
-          std::array<double, 5> xa{};
-          std::array<double, 5> ya{};
-          for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
-            xa[i] = h[j - rombergPointsPerExtrapolation + i];
-            ya[i] = s[k][j - rombergPointsPerExtrapolation + i];
-          }
-          const PolintResult p = polint(xa, ya);
-          if (p.coincidingAbscissae) {
-            result.failure = IntegrationFailure::coincidingAbscissae;
-            result.value[k] = p.y;
-            return result;
-          }
-          record.extrapolation = Extrapolation{p.y, p.dy};
-        }
+        if (extrapolations) record.extrapolation = Extrapolation{(*extrapolations)[k].y, (*extrapolations)[k].dy};
         tests[k].record(record);
         if (tests[k].accepted()) {
           result.value[k] = tests[k].value();

@@ -152,12 +152,13 @@ namespace {
 // The energy flux's price: the array call of currentAndEnergyFlux (j and q
 // from one pass) against the jMG array call alone, over the large sweep,
 // the two taking turns within every iteration so that both see the same
-// load. ratio = fastest currentAndEnergyFlux / fastest jMG.
+// load. ratio = fastest currentAndEnergyFlux / fastest jMG; pairedRatio =
+// the median over the iterations of the two calls' ratio within each.
 void BM_LargeSweep_currentAndEnergyFluxOverJmg(benchmark::State& state) {
   const SweepPoints& sweep = largeSweepPoints();
   const std::vector<double> Af = {workFunction_eV};
   const auto threads = static_cast<unsigned>(state.range(0));
-  const std::vector<double> fastest = emission::bench::fastestIterations(state, 2, [&](std::size_t variant) {
+  const std::vector<std::vector<double>> seconds = emission::bench::secondsOfTurns(state, 2, [&](std::size_t variant) {
     if (variant == 0) {
       const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
       benchmark::DoNotOptimize(j.data());
@@ -166,9 +167,12 @@ void BM_LargeSweep_currentAndEnergyFluxOverJmg(benchmark::State& state) {
       benchmark::DoNotOptimize(both.q_W_per_m2.data());
     }
   });
-  state.counters["jMG_s"] = fastest[0];
-  state.counters["currentAndEnergyFlux_s"] = fastest[1];
-  state.counters["ratio"] = fastest[1] / fastest[0];
+  const double jMGFastest = *std::min_element(seconds[0].begin(), seconds[0].end());
+  const double bothFastest = *std::min_element(seconds[1].begin(), seconds[1].end());
+  state.counters["jMG_s"] = jMGFastest;
+  state.counters["currentAndEnergyFlux_s"] = bothFastest;
+  state.counters["ratio"] = bothFastest / jMGFastest;
+  state.counters["pairedRatio"] = emission::bench::medianPairedRatio(seconds, 1);
   state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_LargeSweep_currentAndEnergyFluxOverJmg)
@@ -176,6 +180,6 @@ BENCHMARK(BM_LargeSweep_currentAndEnergyFluxOverJmg)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(9);
 
 }  // namespace
