@@ -326,15 +326,16 @@ struct MidpointSums {
 // bit. Taking them in one pass lets the processor overlap the independent
 // additions instead of waiting out each sum's chain of additions in a pass
 // of its own; with a second component and its magnitudes (the energy flux
-// beside the current) that chain is a large part of a stage's cost.
-template <std::size_t K, bool WithMagnitudes>
-MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values) {
+// beside the current) that chain is a large part of a stage's cost. The
+// magnitudes are summed only for the components whose magnitudes[k] is set.
+template <std::size_t K>
+MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes) {
   MidpointSums<K> sums;
   const std::size_t count = values[0].size();
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t k = 0; k < K; ++k) {
       sums.plain[k] = sums.plain[k] + values[k][i];
-      if constexpr (WithMagnitudes) sums.absolute[k] = sums.absolute[k] + std::abs(values[k][i]);
+      if (magnitudes[k]) sums.absolute[k] = sums.absolute[k] + std::abs(values[k][i]);
     }
   }
   return sums;
@@ -375,7 +376,6 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     tests[k] = ConvergenceTest(settings[k]);
     absoluteSums[k] = settings[k].l1Tolerance > 0;
   }
-  const bool anyAbsoluteSum = std::find(absoluteSums.begin(), absoluteSums.end(), true) != absoluteSums.end();
   std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
   std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
   std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
@@ -389,10 +389,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     result.evaluations += stageSize(j);
     bool allAccepted = true;
     romberg_detail::MidpointSums<K> midpoints;
-    if (j > 1) {
-      midpoints = anyAbsoluteSum ? romberg_detail::midpointSums<K, true>(values)
-                                 : romberg_detail::midpointSums<K, false>(values);
-    }
+    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums);
     for (std::size_t k = 0; k < K; ++k) {
       s[k][j - 1] = j == 1 ? trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j)
                            : trapezoidFromMidpointSum(midpoints.plain[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
