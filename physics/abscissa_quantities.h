@@ -21,12 +21,14 @@ const RombergAbscissae& murphyGoodAbscissae();
 // abscissae and formed exactly as the integrand forms them. None of them is
 // subnormal for n >= 2 (the smallest abscissa is sqrt(2)/2**19), so they do
 // not depend on the flush-to-zero mode; stage 1 holds y = 0, where the
-// approximate v is NaN (the integrand's zero test comes first there).
+// approximate v is NaN and 1 / y2 infinite (the integrand's zero test comes
+// first there).
 struct AbscissaStage {
-  std::span<const double> y;     // the abscissa
-  std::span<const double> y2;    // y*y
-  std::span<const double> root;  // sqrt(y2*y), that is y**(3/2)
-  std::span<const double> v;     // the barrier function v(y) of the model
+  std::span<const double> y;          // the abscissa
+  std::span<const double> y2;         // y*y
+  std::span<const double> root;       // sqrt(y2*y), that is y**(3/2)
+  std::span<const double> v;          // the barrier function v(y) of the model
+  std::span<const double> inverseY2;  // 1 / y2, by which the energy flux's integrand multiplies
 };
 
 // The quantities of stage n (1 to 20) of murphyGoodAbscissae() with the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "integration/stage_arrays.h"
 #include "physics/abscissa_quantities.h"
 #include "physics/energy_flux.h"
 #include "physics/integrand.h"
@@ -12,19 +11,6 @@
 namespace emission {
 
 namespace {
-
-// 1 / y**2 at the abscissae of stage n (2 to 20) of murphyGoodAbscissae(),
-// formed once (never destroyed, like the abscissae): the energy flux's
-// integrand multiplies by it where the current's divides by y**2, so that
-// the pass costs one division per abscissa, not two.
-std::span<const double> inverseSquaredAbscissae(int n) {
-  static const auto* const arrays = new StageArrays<rombergMaxStages>();
-  const std::span<const double> y2 = abscissaQuantities(n).y2;
-  const double* values = arrays->get(n, y2.size(), [y2](double* out) {
-    for (std::size_t i = 0; i < y2.size(); ++i) out[i] = 1 / y2[i];
-  });
-  return {values, y2.size()};
-}
 
 // From the supply L and the quotient q = DelA_kT / y at each abscissa (with
 // y2 = y*y, r = 1 / y2 and transmission D): the energy-flux integrand
@@ -59,8 +45,11 @@ void TabulatedCurrentAndEnergyIntegrand::operator()(const TrapezoidStage& stage,
     }
     return;
   }
-  const std::span<const double> y2 = abscissaQuantities(stage.number, model).y2;
-  const std::span<const double> r = inverseSquaredAbscissae(stage.number);
+  // Multiplied by 1 / y2 where the current divides by y2: one division per
+  // abscissa, not two.
+  const AbscissaStage quantities = abscissaQuantities(stage.number, model);
+  const std::span<const double> y2 = quantities.y2;
+  const std::span<const double> r = quantities.inverseY2;
   const std::span<const double> D = current_.transmissionTable().stage(stage.number);
   for (std::size_t first = 0; first < y.size(); first += TabulatedIntegrand::blockSize) {
     const std::size_t n = std::min(TabulatedIntegrand::blockSize, y.size() - first);
