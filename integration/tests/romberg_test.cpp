@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -218,6 +220,22 @@ TEST(PolintTest, OfEquallyNearAbscissaeTheEarlierStarts) {
   EXPECT_FALSE(p.coincidingAbscissae);
   EXPECT_NEAR(p.y, 0.0, 1e-12);
   EXPECT_NEAR(p.dy, 12.0, 1e-12);
+}
+
+TEST(PolintTest, ComponentsSideBySideGiveEachItsOwnBits) {
+  // polintEach keeps each set of ordinates to itself: the Romberg steps
+  // (the upward path) and the abscissae above (the path turns downward).
+  const std::array<double, 5> abscissae[] = {{1, 0.25, 0.0625, 0.015625, 0.00390625}, {4, 3, 2, 0.5, -0.5}};
+  const std::array<std::array<double, 5>, 3> ya = {
+      {{2.5, 1.75, 1.3, 1.21, 1.2001}, {-3, 7, 0.5, 1e-9, 4e3}, {0.1, 0.2, 0.3, 0.4, 0.5}}};
+  for (const auto& xa : abscissae) {
+    const std::array<PolintResult, 3> each = polintEach<3>(xa, ya);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const PolintResult alone = polint(xa, ya[k]);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(each[k].y), std::bit_cast<std::uint64_t>(alone.y)) << k;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(each[k].dy), std::bit_cast<std::uint64_t>(alone.dy)) << k;
+    }
+  }
 }
 
 }  // namespace
