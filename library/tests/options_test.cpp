@@ -242,7 +242,9 @@ TEST(StopToken, AStopRequestedBeforehandCancelsEveryArrayCall) {
 TEST(StopToken, AStopRequestedMidwayEndsTheCallAfterThePointsInHand) {
   // A kernel that requests the stop at its 40th call: every other thread
   // finishes at most the point in hand, and the call throws once all have
-  // ended (runChunks joins them before it rethrows).
+  // ended (runChunks joins them before it rethrows). The other threads may
+  // go on while request_stop is still at work (it is slow under a
+  // sanitizer), so the points counted are those begun after it returned.
   constexpr std::size_t points = 2000;
   constexpr int stopAt = 40;
   const std::vector<double> T(points, 2000.0);
@@ -252,27 +254,40 @@ TEST(StopToken, AStopRequestedMidwayEndsTheCallAfterThePointsInHand) {
     emission::Options options;
     options.stop = source.get_token();
     std::atomic<int> calls{0};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<int> callsAfterTheRequest{0};
+    const auto countCall = [&] {
+      if (stopRequested.load()) ++callsAfterTheRequest;
+      if (calls.fetch_add(1) + 1 == stopAt) {
+        source.request_stop();
+        stopRequested.store(true);
+      }
+    };
     const auto kernel = [&](double, double, double, const emission::EmissionModel&) {
-      if (calls.fetch_add(1) + 1 == stopAt) source.request_stop();
+      countCall();
       return emission::library::PointValues<1>{{1.0}};
     };
     // Formula kernels take their points in chunks of 4096: one chunk here,
     // so one thread polls; a field kernel spreads chunks of 16.
     const auto fieldKernel = [&](const emission::FieldEvaluator&, double, double) {
-      if (calls.fetch_add(1) + 1 == stopAt) source.request_stop();
+      countCall();
       return emission::library::PointValues<1>{{1.0}};
     };
     EXPECT_THROW(emission::library::valuesAtPoints<1>("test", kernel, T, oneField, Af, threads, options),
                  emission::Cancelled);
     EXPECT_EQ(calls.load(), stopAt) << threads << " threads";
+    EXPECT_EQ(callsAfterTheRequest.load(), 0) << threads << " threads";
     calls = 0;
+    stopRequested = false;
+    callsAfterTheRequest = 0;
     source = std::stop_source();
     options.stop = source.get_token();
     const std::vector<double> fields(points, 1e9);
     EXPECT_THROW(emission::library::valuesAtPoints<1>("test", fieldKernel, T, fields, Af, threads, options),
                  emission::Cancelled);
     EXPECT_GE(calls.load(), stopAt);
-    EXPECT_LE(calls.load(), stopAt + static_cast<int>(threads) - 1) << threads << " threads";
+    EXPECT_LT(calls.load(), static_cast<int>(points)) << threads << " threads";
+    EXPECT_LE(callsAfterTheRequest.load(), static_cast<int>(threads) - 1) << threads << " threads";
   }
 }
 
