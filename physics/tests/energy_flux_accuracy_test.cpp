@@ -80,14 +80,11 @@ class EnergyFluxAccuracyOnABroadGrid : public testing::TestWithParam<MurphyGoodM
 TEST_P(EnergyFluxAccuracyOnABroadGrid, AgreesWithTheReference) {
   const MurphyGoodModel model = GetParam();
   const ref::Barrier barrier = model == MurphyGoodModel::exact ? ref::Barrier::exact : ref::Barrier::approximate;
-  const double temperatures[] = {50, 150, 300, 700, 1200, 2000, 3000};
-  const double fields[] = {1e7, 3e7, 1e8, 3e8, 1e9, 3e9, 1e10};
-  const double workFunctions[] = {2.5, 3.5, 4.5, 5.5};
   double worst = 0;
   std::vector<double> deviations;
-  for (double Af : workFunctions) {
-    for (double Ew : fields) {
-      for (double Tw : temperatures) {
+  for (double Af : ref::broadGridWorkFunctions_eV) {
+    for (double Ew : ref::broadGridFields_V_per_m) {
+      for (double Tw : ref::broadGridTemperatures_K) {
         const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af, barrier);
         if (r.j < smallestComparedCurrent) continue;
         EXPECT_LT(r.qError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";

@@ -69,13 +69,9 @@ struct Fluxes {
 };
 
 inline Fluxes currentAndEnergyFlux(Real Ew, Real Tw, Real Af, Barrier barrier = Barrier::approximate) {
-  using Quadrature = boost::math::quadrature::gauss_kronrod<Real, 31>;
-  constexpr Real tolerance = 1e-13L;
-  const Real DelA = schottky * std::sqrt(Ew);
-  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
-  const Real Af_kT = Af * kelvinPerEv / Tw;
-  const Real DelA_kT = DelA * kelvinPerEv / Tw;
-  const Real z = Af_kT - DelA_kT / sqrt2;
+  constexpr Real tolerance = referenceTolerance;
+  const PointLevels levels = pointLevels(Ew, Tw, Af);
+  const auto [TunnelFac, Af_kT, DelA_kT, z] = levels;
 
   // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
   // DelA_kT / y**2 dy).
@@ -91,12 +87,7 @@ inline Fluxes currentAndEnergyFlux(Real Ew, Real Tw, Real Af, Barrier barrier = 
     if (y <= 0) return 0;
     return transmissionDensity(y) * energySupply(Af_kT - DelA_kT / y);
   };
-  // Pieces split at the barrier top (the kink of the approximate v) and at
-  // the Fermi level (the edge of the supply, sharp at low temperature).
-  std::vector<Real> breaks = {0, 1, sqrt2};
-  const Real yFermi = DelA_kT / Af_kT;
-  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
-  std::sort(breaks.begin(), breaks.end());
+  const std::vector<Real> breaks = quadratureBreaks(levels);
   Real J = 0, Q = 0, jErr = 0, qErr = 0, qL1 = 0;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     Real e = 0, l1 = 0;

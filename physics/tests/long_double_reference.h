@@ -61,14 +61,42 @@ struct ReferenceValue {
   Real relativeError;  // the quadrature's own error estimate
 };
 
+// The broad grid of the accuracy tests: 50-3000 K, 1e7-1e10 V/m, 2.5-5.5 eV.
+inline constexpr double broadGridTemperatures_K[] = {50, 150, 300, 700, 1200, 2000, 3000};
+inline constexpr double broadGridFields_V_per_m[] = {1e7, 3e7, 1e8, 3e8, 1e9, 3e9, 1e10};
+inline constexpr double broadGridWorkFunctions_eV[] = {2.5, 3.5, 4.5, 5.5};
+
+// The levels of a point (Ew in V/m, Tw in K, Af in eV), in kT from the Fermi
+// level: u = Af_kT - DelA_kT / y in the barrier variable y, up to the level
+// z at y = sqrt(2), with the tunnelling factor of the transmission.
+struct PointLevels {
+  Real TunnelFac;
+  Real Af_kT;
+  Real DelA_kT;
+  Real z;
+};
+inline PointLevels pointLevels(Real Ew, Real Tw, Real Af) {
+  const Real DelA = schottky * std::sqrt(Ew);
+  const Real Af_kT = Af * kelvinPerEv / Tw;
+  const Real DelA_kT = DelA * kelvinPerEv / Tw;
+  return {tunnelling / std::sqrt(std::sqrt(Ew)), Af_kT, DelA_kT, Af_kT - DelA_kT / sqrt2};
+}
+
+// The pieces of the quadrature below z, split at the barrier top (the kink
+// of the approximate v) and at the Fermi level (the edge of the supply,
+// sharp at low temperature).
+inline std::vector<Real> quadratureBreaks(const PointLevels& p) {
+  std::vector<Real> breaks = {0, 1, sqrt2};
+  const Real yFermi = p.DelA_kT / p.Af_kT;
+  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
+  std::sort(breaks.begin(), breaks.end());
+  return breaks;
+}
+
 // jMG of the model whose barrier function is v (the closed approximation by
 // default; the exact model's test passes Murphy and Good's v itself).
 inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = barrierFunction) {
-  const Real DelA = schottky * std::sqrt(Ew);
-  const Real TunnelFac = tunnelling / std::sqrt(std::sqrt(Ew));
-  const Real Af_kT = Af * kelvinPerEv / Tw;
-  const Real DelA_kT = DelA * kelvinPerEv / Tw;
-  const Real z = Af_kT - DelA_kT / sqrt2;
+  const auto [TunnelFac, Af_kT, DelA_kT, z] = pointLevels(Ew, Tw, Af);
 
   // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
   // DelA_kT / y**2 dy): transmission times supply.
@@ -78,12 +106,7 @@ inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = 
     const Real D = 1 / (1 + std::exp(exponent));
     return D * supply(Af_kT - DelA_kT / y) * DelA_kT / (y * y);
   };
-  // Pieces split at the barrier top (the kink of v) and at the Fermi level
-  // (the edge of the supply, sharp at low temperature).
-  std::vector<Real> breaks = {0, 1, sqrt2};
-  const Real yFermi = DelA_kT / Af_kT;
-  if (yFermi > 0 && yFermi < sqrt2 && yFermi != 1) breaks.push_back(yFermi);
-  std::sort(breaks.begin(), breaks.end());
+  const std::vector<Real> breaks = quadratureBreaks(pointLevels(Ew, Tw, Af));
   Real total = 0;
   Real error = 0;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {

@@ -46,14 +46,11 @@ double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome&
 }
 
 TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
-  const double temperatures[] = {50, 150, 300, 700, 1200, 2000, 3000};
-  const double fields[] = {1e7, 3e7, 1e8, 3e8, 1e9, 3e9, 1e10};
-  const double workFunctions[] = {2.5, 3.5, 4.5, 5.5};
   double worst = 0;
   int compared = 0;
-  for (double Af : workFunctions) {
-    for (double Ew : fields) {
-      for (double Tw : temperatures) {
+  for (double Af : reference::broadGridWorkFunctions_eV) {
+    for (double Ew : reference::broadGridFields_V_per_m) {
+      for (double Tw : reference::broadGridTemperatures_K) {
         if (referenceJmg(Ew, Tw, Af).jMG < smallestComparedCurrent) continue;
         const JmgOutcome o = evaluateJmg(Ew, Tw, Af);
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";

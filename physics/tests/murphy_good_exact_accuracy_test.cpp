@@ -36,14 +36,11 @@ constexpr double bound = 1e-5;
 const EmissionModel exactModel{MurphyGoodModel::exact, 1.0};
 
 TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
-  const double temperatures[] = {50, 150, 300, 700, 1200, 2000, 3000};
-  const double fields[] = {1e7, 3e7, 1e8, 3e8, 1e9, 3e9, 1e10};
-  const double workFunctions[] = {2.5, 3.5, 4.5, 5.5};
   double worst = 0;
   int compared = 0;
-  for (double Af : workFunctions) {
-    for (double Ew : fields) {
-      for (double Tw : temperatures) {
+  for (double Af : reference::broadGridWorkFunctions_eV) {
+    for (double Ew : reference::broadGridFields_V_per_m) {
+      for (double Tw : reference::broadGridTemperatures_K) {
         const ReferenceValue ref = referenceExactJmg(Ew, Tw, Af);
         if (ref.jMG < smallestComparedCurrent) continue;
         ASSERT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
