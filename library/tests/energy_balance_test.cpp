@@ -133,6 +133,11 @@ TEST(EnergyBalanceTest, InversionTemperatureAndItsAbsence) {
   // The published values (approximate model), to 0.01 K.
   EXPECT_NEAR(inversionTemperature(1e9, 4.5), 261.0784, 0.01);
   EXPECT_NEAR(inversionTemperature(5e9, 4.5), 1241.2674, 0.01);
+  // The exact model's, as README gives them (this library's own values).
+  Options exact;
+  exact.model = Model::exact;
+  EXPECT_NEAR(inversionTemperature(1e9, 4.5, exact), 261.0712, 1e-4);
+  EXPECT_NEAR(inversionTemperature(5e9, 4.5, exact), 1241.3725, 1e-4);
   // At 1e7 V/m emission stays thermionic until the current vanishes.
   try {
     inversionTemperature(1e7, 4.5);

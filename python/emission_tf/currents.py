@@ -27,7 +27,8 @@ IntegrationError.__doc__ = """The integration of jMG did not converge at a point
 
 The message names the function, the failure, the point's index in the
 broadcast shape and its Tw, Ew and Af. It happens only where the arithmetic
-overflows: fields above about 2e37 V/m, temperatures near 1e-300 K.
+overflows: fields above about 2e37 V/m, temperatures near 1e-300 K. (Below
+about 1e-160 K, A Tw**2 itself underflows and jMG is NaN.)
 """
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")

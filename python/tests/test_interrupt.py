@@ -34,9 +34,11 @@ start = processor_seconds()
 et.jMG(60.0, Ew[::100], 4.5, threads=2)
 hundredth = processor_seconds() - start
 before = threads_of_process()
-print("calling", flush=True)
 start = processor_seconds()
 try:
+    # Inside the try: a signal that comes before the call has begun is an
+    # interrupt too.
+    print("calling", flush=True)
     values = et.jMG(60.0, Ew, 4.5, threads=2)
     print("finished", values.size, flush=True)
 except KeyboardInterrupt:

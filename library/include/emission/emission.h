@@ -350,7 +350,7 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
 // heating below to cooling above (Charbonnier et al. 1964). Found by
 // stepping down from 5000 K, halving the temperature, to the first negative
 // meanEnergy, then narrowing the bracket (Illinois regula falsi with
-// bisection) to 1e-6 of T*; some 15 to 45 evaluations of the energy flux.
+// bisection) to 1e-6 of T*; fewer than 45 evaluations of the energy flux.
 // Where the mean energy does not change sign between 1 and 5000 K (or the
 // current vanishes before it does) there is no T*: NoInversionTemperature
 // (ErrorMode::nan: NaN). Errors: InvalidArgument for the field or work
