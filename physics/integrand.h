@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 #include "physics/barrier_function.h"
 #include "physics/emission_model.h"
 #include "physics/integrand_params.h"
+#include "physics/supply_term.h"
 
 namespace emission {
 
@@ -25,6 +28,36 @@ inline constexpr double upperIntegrationLimit = std::numbers::sqrt2;
 inline double transmission(double TunnelFac, double root, double v) {
   const double w = std::exp(((-TunnelFac) / root) * v);
   return w / (w + 1);
+}
+
+// What the integrand at an abscissa y forms before its last step, shared by
+// func and the energy flux's integrand: the quotient q = DelA_kT / y, the
+// supply L at the level a = Af_kT - q, y2 = y*y and the transmission D.
+struct IntegrandPieces {
+  double q;
+  double L;
+  double y2;
+  double D;
+};
+
+// The value of the integrand at an abscissa where it is not formed from its
+// pieces: NaN outside [0, sqrt(2)] (the integrator only asks inside; a NaN
+// is accepted by no integration), 0 at y = 0 (the limit a -> -infinity,
+// where the integrand vanishes; any magnitude below the smallest normal
+// double counts as 0). Empty elsewhere.
+inline std::optional<double> integrandAtEdge(double y) {
+  if (y < 0 || y > upperIntegrationLimit) return std::numeric_limits<double>::quiet_NaN();
+  if (std::abs(y) < std::numeric_limits<double>::min()) return 0.0;
+  return std::nullopt;
+}
+
+// The pieces at abscissa y inside (0, sqrt(2)] for the point of params,
+// with the barrier function of the model.
+inline IntegrandPieces integrandPieces(double y, const IntegrandParams& params, MurphyGoodModel model) {
+  const double q = params.DelA_kT / y;
+  const double y2 = y * y;
+  return {q, supplyTerm(q, params.Af_kT), y2,
+          transmission(params.TunnelFac, std::sqrt(y2 * y), barrierFunction(y, model))};
 }
 
 // The integrand at abscissa x (the variable y) for the point described by
