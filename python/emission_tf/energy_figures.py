@@ -24,6 +24,7 @@ import matplotlib
 import numpy as np
 from matplotlib.figure import Figure
 
+from .currents import schottky_lowering
 from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy
 from .figures import new_figure
 
@@ -129,7 +130,7 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     >>> len(fig.axes[0].lines) >= 2
     True
     """
-    top = Af - 3.794687303e-5 * np.sqrt(Ew)
+    top = Af - schottky_lowering(Ew)  # the barrier's top
     E = np.linspace(-1.5, max(top, 0.5) + 1.0, 1201) if energies is None else np.asarray(energies, dtype=float)
     fig, ax = new_figure(7.5, 5.0)
     colours = matplotlib.colormaps["plasma"](np.linspace(0.0, 0.8, len(temperatures)))
