@@ -270,13 +270,9 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     try:
         values = _core.inversion_temperature(*flat, *options)
     except (_core.ArgumentError, IntegrationError) as error:
-        if isinstance(error, IntegrationError):
-            raise _in_python_terms("inversion_temperature", error, shape, None) from None
-        position, flat_index, value, reason = error.args
-        index = np.unravel_index(flat_index, shape) if shape else ()
-        where = "[" + ", ".join(str(int(i)) for i in index) + "]" if index else ""
-        name = ("Tw", "Ew", "Af")[position]
-        raise ValueError(f"inversion_temperature: {name}{where} = {value!r} {reason}") from None
+        # Ew and Af are spread to the broadcast shape before the call, so an
+        # impossible value is named by its index in that shape.
+        raise _in_python_terms(name, error, shape, (shape, shape, shape)) from None
     except NoInversionTemperature as error:
         ew, af = error.args
         raise NoInversionTemperature(
