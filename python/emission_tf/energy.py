@@ -19,7 +19,8 @@ import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import real_array
-from .currents import ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms, _options
+from .currents import (ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms,
+                       _options, _with_section)
 
 NoInversionTemperature = _core.NoInversionTemperature
 NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
@@ -32,26 +33,27 @@ __all__ = ["energy_flux", "mean_energy", "current_and_energy_flux", "energy_dist
            "NoInversionTemperature"]
 
 
-# The errors that the energy-balance functions share, in numpydoc form.
+# The errors that the energy-balance functions share, in numpydoc form;
+# `named` says how the message names an impossible argument.
 _RAISES = """    Raises
     ------
     TypeError
         An argument that is not real numbers, or a keyword of the wrong kind
         (as for jMG).
     ValueError
-        An impossible argument, named with its index, or an unknown keyword
-        value (with errors="nan": NaN at an impossible point instead).
+        An impossible argument ({named}), or an unknown
+        keyword value (with errors="nan": NaN at an impossible point instead).
     IntegrationError
         An integration that does not converge.
 """
 
+_documented = _with_section("raises", _RAISES.format(named="named with its index"))
+# energy_distribution computes one point at a time: its message names the
+# argument and its value, but no index.
+_documented_by_point = _with_section("raises", _RAISES.format(named="named with its value, no index"))
 
-def _documented(function):
-    """Inserts the shared Raises section where the docstring says {raises}."""
-    function.__doc__ = function.__doc__.replace("    {raises}\n", _RAISES)
-    return function
 
-
+@_documented
 def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
                 model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
                 convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -76,12 +78,7 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     float or numpy.ndarray
         q in W/m**2, of the broadcast shape.
 
-    Raises
-    ------
-    ValueError
-        An impossible argument, named with its index.
-    IntegrationError
-        An integration that does not converge.
+    {raises}
 
     Examples
     --------
@@ -164,7 +161,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
                      _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
 
 
-@_documented
+@_documented_by_point
 def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLike, *, model: Model = "approximate",
                         richardson_factor: float = 1.0, errors: ErrorMode = "raise",
                         convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
