@@ -173,6 +173,8 @@ def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]
     line = f"    {{{placeholder}}}\n"
 
     def insert(function: Callable) -> Callable:
+        if function.__doc__ is None:  # python -OO strips docstrings
+            return function
         if line not in function.__doc__:
             raise ValueError(f"{function.__name__}'s docstring has no line {line.strip()}")
         function.__doc__ = function.__doc__.replace(line, text)
