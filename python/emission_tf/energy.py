@@ -206,12 +206,15 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
     shape = arrays[0].shape
     flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
     result = np.empty(flat[0].size)
-    # One call per distinct point, with all of its energies.
+    # One call per distinct point, with all of its energies in their order:
+    # a stable sort of the points' group numbers lists each group's
+    # positions in ascending order, one group after the other, in one pass
+    # rather than one pass over all positions per group.
     points = np.stack(flat[:3], axis=1)
     unique, inverse = np.unique(points, axis=0, return_inverse=True) if points.size else (points, np.empty(0, int))
     inverse = np.asarray(inverse).reshape(-1)
-    for k, (tw, ew, af) in enumerate(unique):
-        where = np.flatnonzero(inverse == k)
+    groups = np.split(np.argsort(inverse, kind="stable"), np.cumsum(np.bincount(inverse, minlength=len(unique)))[:-1])
+    for (tw, ew, af), where in zip(unique, groups):
         try:
             result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], *options)
         except (_core.ArgumentError, IntegrationError) as error:
