@@ -26,7 +26,7 @@ from matplotlib.figure import Figure
 
 from .currents import schottky_lowering
 from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy
-from .figures import new_figure
+from .figures import TEMPERATURE_LABEL, new_figure
 
 DEFAULT_FIELDS = (1e9, 2e9, 5e9, 1e10)  # V/m
 DEFAULT_DISTRIBUTION_TEMPERATURES = (300.0, 1000.0, 1500.0, 2500.0)  # K
@@ -91,7 +91,7 @@ def mean_energy_figure(Af: float = 4.5, fields: Sequence[float] = DEFAULT_FIELDS
             va="top", fontsize="small")
     ax.text(0.02, 0.02, "heating: q < 0, the emission heats the wall", transform=ax.transAxes, ha="left",
             va="bottom", fontsize="small", color="tab:red")
-    ax.set_xlabel("Wall temperature Tw (K)")
+    ax.set_xlabel(TEMPERATURE_LABEL)
     ax.set_ylabel("Mean emitted energy ⟨ε⟩ (eV above the Fermi level)")
     ax.set_title(f"Nottingham effect, Af = {Af:g} eV")
     ax.legend(title="Field Ew; dots: inversion temperature T*", fontsize="small", title_fontsize="small",
