@@ -77,15 +77,17 @@ std::vector<std::vector<double>> secondsOfTurns(benchmark::State& state, std::si
   return seconds;
 }
 
-// Each variant's fastest seconds over secondsOfTurns. The machine's speed
-// drifts, and the fastest iteration is the least disturbed one.
+// The fastest of a variant's seconds. The machine's speed drifts, and the
+// fastest iteration is the least disturbed one.
+inline double fastest(const std::vector<double>& seconds) { return *std::min_element(seconds.begin(), seconds.end()); }
+
+// Each variant's fastest seconds over secondsOfTurns.
 template <class Body>
 std::vector<double> fastestIterations(benchmark::State& state, std::size_t variants, Body body) {
-  std::vector<double> fastest;
-  for (const std::vector<double>& turns : secondsOfTurns(state, variants, body)) {
-    fastest.push_back(*std::min_element(turns.begin(), turns.end()));
-  }
-  return fastest;
+  std::vector<double> fastestSeconds;
+  for (const std::vector<double>& turns : secondsOfTurns(state, variants, body))
+    fastestSeconds.push_back(fastest(turns));
+  return fastestSeconds;
 }
 
 // The median over the iterations of variant's seconds divided by the

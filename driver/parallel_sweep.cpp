@@ -146,8 +146,7 @@ class ParallelSweep {
   bool awaitOutcome(const PointResult& result);
   JmgOutcome evaluateHere(const Chunk& chunk, std::int64_t p);
   std::shared_ptr<const FieldEvaluator> makeField(double Ew) const {
-    return std::make_shared<const FieldEvaluator>(Ew, perField_, options_.evaluation,
-                                                  RombergSettings{.rule = options_.convergence});
+    return std::make_shared<const FieldEvaluator>(Ew, perField_, options_.evaluation, integrationSettings(options_));
   }
   void callOffAndJoin();
 

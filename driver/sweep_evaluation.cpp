@@ -16,8 +16,7 @@ void evaluateSweepInOrder(const SweepGrid& grid, double Af, const SweepOptions& 
   const std::int64_t perField = std::int64_t{grid.NstepsTw} + 1;
   for (std::int64_t i = first / perField; i <= grid.fieldCount; ++i) {
     const auto fieldIndex = static_cast<std::int32_t>(i);
-    const FieldEvaluator field(fieldAt(grid, fieldIndex), perField, options.evaluation,
-                               RombergSettings{.rule = options.convergence});
+    const FieldEvaluator field(fieldAt(grid, fieldIndex), perField, options.evaluation, integrationSettings(options));
     for (std::int64_t j = i == first / perField ? first % perField : 0; j <= grid.NstepsTw; ++j) {
       const auto temperatureIndex = static_cast<std::int32_t>(j);
       const double Tw = temperatureAt(grid, temperatureIndex);

@@ -17,6 +17,9 @@ struct SweepOptions {
   ConvergenceRule convergence = ConvergenceRule::confirmed;
 };
 
+// The Romberg settings of every point of the sweep.
+inline RombergSettings integrationSettings(const SweepOptions& options) { return {.rule = options.convergence}; }
+
 // The environment variable that sets the number of threads.
 inline constexpr std::string_view sweepThreadsVariable = "EMISSION_TF_THREADS";
 inline constexpr int maxSweepThreads = 256;

@@ -14,13 +14,13 @@ namespace emission {
 EnergyDistribution::EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings,
                                        const EmissionModel& model)
     : Ew_(Ew), Tw_(Tw), Af_(Af), settings_(settings), barrier_(model.murphyGood) {
-  const double kT = Tw / kelvinPerElectronvolt_K_per_eV;
+  const double kT = thermalEnergy_eV(Tw);
   scale_ = ((model.richardsonConstant() * Tw) * Tw) / kT;
   const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
   TunnelFac_ = params.TunnelFac;
   Af_kT_ = params.Af_kT;
   DelA_kT_ = params.DelA_kT;
-  z_ = ((Af - schottkyLowering_eV(Ew) / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
+  z_ = handOverLevel_kT(Ew, Tw, Af);
   atZ_ = Ew < murphyGoodThresholdField_V_per_m ? Transmitted{0.0, IntegrationFailure::none} : transmittedUpTo(z_);
 }
 

@@ -19,12 +19,8 @@ std::array<double, 2> currentAndEnergyFluxIntegrands(double y, const IntegrandPa
   return {(L * D) / y2, (energySupply(params.Af_kT - q, L) * D) * (1 / y2)};
 }
 
-double energyFluxIntegrand(double y, const IntegrandParams& params, MurphyGoodModel model) {
-  return currentAndEnergyFluxIntegrands(y, params, model)[1];
-}
-
 double richardsonSchottkyEnergyFlux(double jRS, double Ew, double Tw, double Af) {
-  const double kT = Tw / kelvinPerElectronvolt_K_per_eV;
+  const double kT = thermalEnergy_eV(Tw);
   return jRS * ((Af - schottkyLowering_eV(Ew)) + 2 * kT);
 }
 

@@ -42,17 +42,13 @@ namespace emission {
 // hand. No branch, so that loops over it vectorise.
 inline double energySupply(double a, double L) { return a * L + supplyAboveGivenSupply(a, L); }
 
-// The energy-flux integrand D(y) g(a(y)) / y**2, formed as (g * D) * (1 /
-// y**2), at abscissa y for the point
-// of params, with the barrier function of the model: func's level, supply
-// and transmission, with g in place of L. 0 at y = 0; NaN outside
+// func and the energy-flux integrand at abscissa y for the point of params,
+// with the barrier function of the model, in one evaluation sharing the
+// level, the supply and the transmission. The energy-flux integrand is
+// D(y) g(a(y)) / y**2, formed as (g * D) * (1 / y**2): func's level, supply
+// and transmission, with g in place of L; 0 at y = 0, NaN outside
 // [0, sqrt(2)]. It changes sign where g does (about 1.6 kT below the Fermi
 // level).
-double energyFluxIntegrand(double y, const IntegrandParams& params,
-                           MurphyGoodModel model = MurphyGoodModel::approximate);
-
-// func and energyFluxIntegrand at abscissa y in one evaluation, sharing the
-// level, the supply and the transmission: each bit for bit its own.
 std::array<double, 2> currentAndEnergyFluxIntegrands(double y, const IntegrandParams& params,
                                                      MurphyGoodModel model = MurphyGoodModel::approximate);
 
@@ -76,7 +72,7 @@ RombergSettings energyFluxSettings(const RombergSettings& current);
 
 // j and q at field Ew (V/m), wall temperature Tw (K), work function Af (eV)
 // in one Romberg pass over the vector integrand that makeIntegrand(params)
-// returns (component 0 func's values, component 1 energyFluxIntegrand's,
+// returns (component 0 func's values, component 1 the energy-flux integrand's,
 // with the model's barrier function). j is converged by the current's own
 // test and is evaluateJmgWith's value bit for bit; q by
 // energyFluxSettings(settings).
@@ -87,31 +83,27 @@ CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFluxWith(double Ew, double T
                                                              const EmissionModel& model = {}) {
   const double A = model.richardsonConstant();
   if (Ew < murphyGoodThresholdField_V_per_m) {
-    const double jRS = richardsonSchottkyJmg(Ew, Tw, Af, A);
+    const double jRS = richardsonSchottkyCurrent(Ew, Tw, Af, A);
     return {jRS, richardsonSchottkyEnergyFlux(jRS, Ew, Tw, Af), IntegrationFailure::none, 0, 0};
   }
-  const double DelA = schottkyLowering_eV(Ew);
-  const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const double C = closedFormTerm(z, model.murphyGood);
   // The current's settings are jMG's, and the energy flux takes the same
   // rule and first accepted stage.
-  const PointIntegration integration = pointIntegration(settings, params, z, C, model.murphyGood);
-  const RombergVectorResult<2> S = qrombVector<2>(makeIntegrand(params), murphyGoodAbscissae(),
-                                                  {integration.settings, energyFluxSettings(integration.settings)});
-  const std::int64_t evaluations = S.evaluations + integration.edgeEvaluations;
+  const PointSetup point = pointSetup(Ew, Tw, Af, settings, model.murphyGood);
+  const RombergSettings& currentSettings = point.integration.settings;
+  const RombergVectorResult<2> S = qrombVector<2>(makeIntegrand(point.params), murphyGoodAbscissae(),
+                                                  {currentSettings, energyFluxSettings(currentSettings)});
+  const std::int64_t evaluations = S.evaluations + point.integration.edgeEvaluations;
   if (S.failure != IntegrationFailure::none) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, S.failure, S.stages, evaluations};
   }
-  // jMG exactly as evaluateJmgWith forms it.
-  const double j = (C + S.value[0] * params.DelA_kT) * ((A * Tw) * Tw);
-  const double kT = Tw / kelvinPerElectronvolt_K_per_eV;
-  const double q = (energySupplyAbove(z) + S.value[1] * params.DelA_kT) * (((A * Tw) * Tw) * kT);
+  const double j = currentFromIntegral(point, S.value[0], A, Tw);
+  const double q =
+      (energySupplyAbove(point.z) + S.value[1] * point.params.DelA_kT) * (((A * Tw) * Tw) * thermalEnergy_eV(Tw));
   return {j, q, IntegrationFailure::none, S.stages, evaluations};
 }
 
-// With func and energyFluxIntegrand at every abscissa.
+// With currentAndEnergyFluxIntegrands at every abscissa.
 CurrentAndEnergyFluxOutcome evaluateCurrentAndEnergyFlux(double Ew, double Tw, double Af,
                                                          const RombergSettings& settings = {},
                                                          const EmissionModel& model = {});

@@ -13,6 +13,11 @@ struct IntegrandParams {
 // (K), work function Af (eV).
 IntegrandParams integrandParamsFor(double Ew, double Tw, double Af);
 
+// The level z (in kT from the Fermi level) at y = sqrt(2), where the
+// integral over the levels below hands over to the closed-form term above,
+// for the point Ew (V/m), Tw (K), Af (eV).
+double handOverLevel_kT(double Ew, double Tw, double Af);
+
 // TunnelFac, which depends on the field Ew (V/m) alone.
 double tunnellingFactor(double Ew);
 

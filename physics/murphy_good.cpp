@@ -43,6 +43,11 @@ IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
   return params;
 }
 
+double handOverLevel_kT(double Ew, double Tw, double Af) {
+  const double DelA = schottkyLowering_eV(Ew);
+  return ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
+}
+
 double closedFormTerm(double z, MurphyGoodModel model) {
   if (model == MurphyGoodModel::exact) return supplyAbove(z);
   const double t = std::abs(z);
@@ -74,10 +79,6 @@ FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
   int stage = rombergPointsPerExtrapolation;
   while (stage < rombergMaxStages && upperIntegrationLimit / std::ldexp(1.0, stage - 1) > width) ++stage;
   return {stage, 1};
-}
-
-double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A) {
-  return richardsonSchottkyCurrent(Ew, Tw, Af, A);
 }
 
 JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings, const EmissionModel& model) {

@@ -78,9 +78,27 @@ inline PointIntegration pointIntegration(const RombergSettings& settings, const 
   return integration;
 }
 
-// The Richardson-Schottky current density that stands for jMG below 10 V/m,
-// with the Richardson constant A (A/(m**2 K**2)).
-double richardsonSchottkyJmg(double Ew, double Tw, double Af, double A = richardsonConstant_A_per_m2K2);
+// What the integration of one point (from 10 V/m on) starts from: the
+// integrand's parameters, the hand-over level z (in kT) with the
+// closed-form term C above it, and the settings of the point's integration.
+struct PointSetup {
+  IntegrandParams params;
+  double z;
+  double C;
+  PointIntegration integration;
+};
+inline PointSetup pointSetup(double Ew, double Tw, double Af, const RombergSettings& settings, MurphyGoodModel model) {
+  const double z = handOverLevel_kT(Ew, Tw, Af);
+  const double C = closedFormTerm(z, model);
+  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
+  return {params, z, C, pointIntegration(settings, params, z, C, model)};
+}
+
+// jMG (A/m**2) from the point's integral over the levels below z, with the
+// Richardson constant A (A/(m**2 K**2)).
+inline double currentFromIntegral(const PointSetup& point, double integral, double A, double Tw) {
+  return (point.C + integral * point.params.DelA_kT) * ((A * Tw) * Tw);
+}
 
 // jMG for field Ew (V/m), wall temperature Tw (K), work function Af (eV),
 // with the integration's failure returned, never acted on. The integral is
@@ -94,22 +112,16 @@ JmgOutcome evaluateJmgWith(double Ew, double Tw, double Af, MakeIntegrand&& make
                            const RombergSettings& settings, const EmissionModel& model = {}) {
   const double A = model.richardsonConstant();
   if (Ew < murphyGoodThresholdField_V_per_m) {
-    return {richardsonSchottkyJmg(Ew, Tw, Af, A), IntegrationFailure::none, 0, 0, 0};
+    // Below 10 V/m the Richardson-Schottky current stands for jMG.
+    return {richardsonSchottkyCurrent(Ew, Tw, Af, A), IntegrationFailure::none, 0, 0, 0};
   }
-  const double DelA = schottkyLowering_eV(Ew);
-  // The level (in kT) at y = sqrt(2), where the integral hands over to the
-  // closed-form term.
-  const double z = ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-  const double C = closedFormTerm(z, model.murphyGood);
-  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  const PointIntegration integration = pointIntegration(settings, params, z, C, model.murphyGood);
-  const RombergResult S = qromb(makeIntegrand(params), murphyGoodAbscissae(), integration.settings);
-  const std::int64_t evaluations = S.evaluations + integration.edgeEvaluations;
+  const PointSetup point = pointSetup(Ew, Tw, Af, settings, model.murphyGood);
+  const RombergResult S = qromb(makeIntegrand(point.params), murphyGoodAbscissae(), point.integration.settings);
+  const std::int64_t evaluations = S.evaluations + point.integration.edgeEvaluations;
   if (S.failure != IntegrationFailure::none) {
     return {std::numeric_limits<double>::quiet_NaN(), S.failure, S.stages, evaluations, 0};
   }
-  const double jMG = (C + S.value * params.DelA_kT) * ((A * Tw) * Tw);
-  return {jMG, IntegrationFailure::none, S.stages, evaluations, S.acceptedStage};
+  return {currentFromIntegral(point, S.value, A, Tw), IntegrationFailure::none, S.stages, evaluations, S.acceptedStage};
 }
 
 // evaluateJmgWith the integrand func itself, with the model's barrier

@@ -13,6 +13,8 @@ inline constexpr double richardsonConstant_A_per_m2K2 = 1201744.27;
 // An energy E in eV divided by kT is E * 11600.2896451846 / Tw. The model's
 // factor lies 0.036 % below e / k_B (about 11604.518 K/eV).
 inline constexpr double kelvinPerElectronvolt_K_per_eV = 11600.2896451846;
+// kT in eV at the wall temperature Tw (K), with the model's factor.
+inline double thermalEnergy_eV(double Tw_K) { return Tw_K / kelvinPerElectronvolt_K_per_eV; }
 // Schottky lowering of the work function inside the emission formulas,
 // DelA = 3.794687303e-5 * sqrt(Ew).
 inline constexpr double schottkyCoefficient_eV_per_sqrtVm = 3.794687303e-5;

@@ -1,7 +1,9 @@
 // The current's and the energy flux's integrands of one grid point in one
 // pass, a stage at a time from the tables of the current's tabulated
 // integrand: the supply term is formed once per abscissa and serves both.
-// Each value is bit for bit that of func and energyFluxIntegrand.
+// Each value is that of currentAndEnergyFluxIntegrands bit for bit, up to
+// the sign of a zero where the transmission is 0 (which no trapezoid sum
+// sees: they start from +0).
 #pragma once
 
 #include <array>

@@ -156,8 +156,7 @@ int main(int argc, char** argv) {
       lastEw = p.Ew;
     }
     const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
-    const double DelA = schottkyLowering_eV(p.Ew);
-    const double z = ((p.Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / p.Tw;
+    const double z = handOverLevel_kT(p.Ew, p.Tw, p.Af);
     const double C = closedFormTerm(z);
     const int firstStage = std::max(proxyFirstStage, fermiEdgeStage(params, z, C).stage + 2);
     const TabulatedIntegrand f(*table, params);

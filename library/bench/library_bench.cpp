@@ -167,8 +167,8 @@ void BM_LargeSweep_currentAndEnergyFluxOverJmg(benchmark::State& state) {
       benchmark::DoNotOptimize(both.q_W_per_m2.data());
     }
   });
-  const double jMGFastest = *std::min_element(seconds[0].begin(), seconds[0].end());
-  const double bothFastest = *std::min_element(seconds[1].begin(), seconds[1].end());
+  const double jMGFastest = emission::bench::fastest(seconds[0]);
+  const double bothFastest = emission::bench::fastest(seconds[1]);
   state.counters["jMG_s"] = jMGFastest;
   state.counters["currentAndEnergyFlux_s"] = bothFastest;
   state.counters["ratio"] = bothFastest / jMGFastest;

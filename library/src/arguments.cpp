@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emission/emission.h"
+#include "library/src/message_text.h"
 
 namespace emission::library {
 
@@ -59,6 +60,12 @@ void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_
   }
 }
 
+bool pointGivesNan(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV, bool nanOnError) {
+  if (nanOnError) return firstFaultyArgument(Tw_K, Ew_V_per_m, Af_eV) >= 0;
+  checkPoint(function, Tw_K, Ew_V_per_m, Af_eV);
+  return false;
+}
+
 void checkPoints(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
                  std::span<const double> Af_eV) {
   const std::span<const double> spans[argumentCount] = {Tw_K, Ew_V_per_m, Af_eV};
@@ -86,7 +93,7 @@ std::size_t pointCount(const char* function, std::span<const double> Tw_K, std::
   const std::size_t points = setBy < 0 ? 1 : sizes[setBy];
   for (int position = 0; position < argumentCount; ++position) {
     if (sizes[position] != points && sizes[position] != 1) {
-      throw std::invalid_argument(std::string("emission::") + function + ": " + argumentNames[position] + " holds " +
+      throw std::invalid_argument(messagePrefix(function) + argumentNames[position] + " holds " +
                                   std::to_string(sizes[position]) + " values where " + argumentNames[setBy] +
                                   " holds " + std::to_string(points) +
                                   "; a span holds one value per point or a single value for all");

@@ -39,6 +39,11 @@ int firstFaultyArgument(double Tw_K, double Ew_V_per_m, double Af_eV);
 // Throws InvalidArgument for the first impossible argument of the point.
 void checkPoint(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV);
 
+// Whether the point gives NaN in place of its values: with nanOnError, when
+// one of its arguments is impossible; without, such a point throws
+// InvalidArgument (checkPoint), and a possible point gives false either way.
+bool pointGivesNan(const char* function, double Tw_K, double Ew_V_per_m, double Af_eV, bool nanOnError);
+
 // Throws InvalidArgument for the first impossible value of the spans:
 // Tw_K throughout first, then Ew_V_per_m, then Af_eV.
 void checkPoints(const char* function, std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,

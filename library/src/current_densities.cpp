@@ -1,29 +1,47 @@
-// The public current densities: one kernel each (point_kernels.h), at one
-// point and at many.
+// The public current densities: one kernel each, at one point and at many.
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
 #include "library/src/arguments.h"
 #include "library/src/options.h"
-#include "library/src/point_kernels.h"
 #include "library/src/quantity_calls.h"
+#include "physics/emission_formulas.h"
+#include "physics/field_evaluator.h"
+#include "physics/jh_formula.h"
 
 namespace emission {
 
 namespace library {
+namespace {
 
-static_assert(rombergMaxStages == 20, "the failure text names the stage limit");
-
-const char* integrationFailureText(IntegrationFailure failure) {
-  switch (failure) {
-    case IntegrationFailure::coincidingAbscissae:
-      return "the Romberg extrapolation met two coinciding abscissae";
-    case IntegrationFailure::tooManySteps:
-      return "the Romberg integration did not converge within 20 stages";
-    default:
-      return "the Romberg integration failed";
-  }
+// Each quantity at one point as emission_TF computes it, in the library's
+// argument order (Tw_K, Ew_V_per_m, Af_eV; the program's routines take the
+// field first), without argument checks and in the calling thread's
+// floating-point mode.
+PointValues<1> jMGKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const JmgOutcome outcome = field.jmgAt(Tw, Af);
+  return {{outcome.jMG}, outcome.failure};
 }
 
+PointValues<1> jRKernel(double Tw, double /*Ew: no field in Richardson's formula*/, double Af,
+                        const EmissionModel& model) {
+  return {{richardsonCurrent(Tw, Af, model.richardsonConstant())}};
+}
+
+PointValues<1> jRSKernel(double Tw, double Ew, double Af, const EmissionModel& model) {
+  return {{richardsonSchottkyCurrent(Ew, Tw, Af, model.richardsonConstant())}};
+}
+
+PointValues<1> jFNKernel(double /*Tw: cold emission*/, double Ew, double Af,
+                         const EmissionModel& /*no Richardson constant*/) {
+  return {{fowlerNordheimCurrent(Ew, Af)}};
+}
+
+PointValues<1> jHKernel(double Tw, double Ew, double /*Af: jH does not depend on it*/,
+                        const EmissionModel& /*no Richardson constant*/) {
+  return {{jHcalc(Ew, Tw)}};
+}
+
+}  // namespace
 }  // namespace library
 
 using library::only;

@@ -74,10 +74,9 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
   library::checkOptions(function, options);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const bool nanOnError = options.errors == ErrorMode::nan;
-  if (nanOnError && library::firstFaultyArgument(Tw_K, Ew_V_per_m, Af_eV) >= 0) {
+  if (library::pointGivesNan(function, Tw_K, Ew_V_per_m, Af_eV, nanOnError)) {
     return std::vector<double>(energies_eV.size(), nan);
   }
-  library::checkPoint(function, Tw_K, Ew_V_per_m, Af_eV);
   std::vector<double> result(energies_eV.size());
   const FlushToZeroScope flushing;
   const EnergyDistribution distribution(Ew_V_per_m, Tw_K, Af_eV, library::integrationSettings(options),
@@ -100,16 +99,16 @@ double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& opti
   // The search's temperatures are its own; the field and the work function
   // are checked as in every point.
   const double anyTemperature = highestInversionTemperature_K;
-  if (nanOnError && library::firstFaultyArgument(anyTemperature, Ew_V_per_m, Af_eV) >= 0) return nan;
-  library::checkPoint(function, anyTemperature, Ew_V_per_m, Af_eV);
+  if (library::pointGivesNan(function, anyTemperature, Ew_V_per_m, Af_eV, nanOnError)) return nan;
   InversionOutcome outcome;
   {
     const FlushToZeroScope flushing;
-    const FieldEvaluator field(Ew_V_per_m, 2, JmgEvaluation::tabulated, library::integrationSettings(options),
-                               library::emissionModel(options));
+    // Many temperatures at one field: the field's transmission table.
+    const FieldEvaluator field(Ew_V_per_m, minTabulatedTemperatures, JmgEvaluation::tabulated,
+                               library::integrationSettings(options), library::emissionModel(options));
     outcome = findInversionTemperature([&](double Tw) {
-      const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af_eV);
-      return MeanEnergySample{o.q / o.j, o.failure};
+      const library::PointValues<1> mean = library::meanEnergyKernel(field, Tw, Af_eV);
+      return MeanEnergySample{mean.values[0], mean.failure};
     });
   }
   switch (outcome.search) {

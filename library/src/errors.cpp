@@ -1,21 +1,34 @@
 // The library's exceptions and their messages.
-#include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 
 #include "emission/emission.h"
 #include "library/src/arguments.h"
+#include "library/src/message_text.h"
 
 namespace emission {
+
+namespace library {
+
+static_assert(rombergMaxStages == 20, "the failure text names the stage limit");
+
+const char* integrationFailureText(IntegrationFailure failure) {
+  switch (failure) {
+    case IntegrationFailure::coincidingAbscissae:
+      return "the Romberg extrapolation met two coinciding abscissae";
+    case IntegrationFailure::tooManySteps:
+      return "the Romberg integration did not converge within 20 stages";
+    default:
+      return "the Romberg integration failed";
+  }
+}
+
+}  // namespace library
+
 namespace {
 
-// The shortest decimal that reads back as the same double.
-std::string decimal(double value) {
-  std::array<char, 32> digits{};
-  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  return std::string(digits.data(), written.ptr);
-}
+using library::decimal;
+using library::messagePrefix;
 
 // "Tw_K" in a single call, "Tw_K[17]" in an array call.
 std::string placed(const char* argument, std::size_t index, bool inArray) {
@@ -26,13 +39,12 @@ std::string placed(const char* argument, std::size_t index, bool inArray) {
 
 std::string invalidArgumentMessage(const char* function, const char* argument, std::size_t index, bool inArray,
                                    double value, const char* reason) {
-  return std::string("emission::") + function + ": " + placed(argument, index, inArray) + " = " + decimal(value) + " " +
-         reason;
+  return messagePrefix(function) + placed(argument, index, inArray) + " = " + decimal(value) + " " + reason;
 }
 
 std::string integrationErrorMessage(const char* function, std::size_t index, bool inArray, double Tw_K,
                                     double Ew_V_per_m, double Af_eV, const char* failure) {
-  std::string text = std::string("emission::") + function + ": " + failure + " at ";
+  std::string text = messagePrefix(function) + failure + " at ";
   if (inArray) text += "point " + std::to_string(index) + ", ";
   return text + "Tw_K = " + decimal(Tw_K) + ", Ew_V_per_m = " + decimal(Ew_V_per_m) + ", Af_eV = " + decimal(Af_eV);
 }
@@ -66,7 +78,7 @@ IntegrationError::IntegrationError(const char* function, std::size_t index, bool
       failure_(failure) {}
 
 Cancelled::Cancelled(const char* function)
-    : std::runtime_error(std::string("emission::") + function + ": stopped on request before all points were done"),
+    : std::runtime_error(messagePrefix(function) + "stopped on request before all points were done"),
       function_(function) {}
 
 NoInversionTemperature::NoInversionTemperature(double Ew_V_per_m, double Af_eV)

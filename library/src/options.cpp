@@ -1,18 +1,18 @@
 #include "library/src/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "library/src/arguments.h"
+#include "library/src/message_text.h"
 
 namespace emission::library {
 
 namespace {
 
 std::string refusal(const char* function, const char* option, const std::string& what) {
-  return std::string("emission::") + function + ": options." + option + " " + what;
+  return messagePrefix(function) + "options." + option + " " + what;
 }
 
 }  // namespace
@@ -22,10 +22,8 @@ void checkOptions(const char* function, const Options& options) {
   // infinity give no current at all.
   if (!(std::isfinite(options.richardsonFactor) && !isSubnormal(options.richardsonFactor) &&
         options.richardsonFactor > 0)) {
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, options.richardsonFactor);
     throw std::invalid_argument(refusal(function, "richardsonFactor",
-                                        "= " + std::string(digits, written.ptr) + " is not a positive finite number"));
+                                        "= " + decimal(options.richardsonFactor) + " is not a positive finite number"));
   }
   if (options.model != Model::approximate && options.model != Model::exact) {
     throw std::invalid_argument(refusal(function, "model", "is no Model"));

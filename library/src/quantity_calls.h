@@ -27,6 +27,7 @@
 #include "integration/romberg.h"
 #include "library/src/arguments.h"
 #include "library/src/field_plan.h"
+#include "library/src/message_text.h"
 #include "library/src/options.h"
 #include "library/src/parallel_chunks.h"
 #include "physics/emission_model.h"
@@ -48,9 +49,6 @@ using ArrayValues = std::array<std::vector<double>, N>;
 template <class Kernel>
 concept FieldKernel = std::is_invocable_v<const Kernel&, const FieldEvaluator&, double, double>;
 
-// What went wrong in a failed integration, for IntegrationError.
-const char* integrationFailureText(IntegrationFailure failure);
-
 // A closed formula costs well below a microsecond: large chunks keep the
 // threads' bookkeeping out of the time.
 inline constexpr std::size_t formulaChunkPoints = 4096;
@@ -71,11 +69,7 @@ std::array<double, N> valuesAtPoint(const char* function, const Kernel& kernel, 
                                     const Options& options) {
   checkOptions(function, options);
   const bool nanOnError = options.errors == ErrorMode::nan;
-  if (nanOnError) {
-    if (firstFaultyArgument(Tw, Ew, Af) >= 0) return nanValues<N>();
-  } else {
-    checkPoint(function, Tw, Ew, Af);
-  }
+  if (pointGivesNan(function, Tw, Ew, Af, nanOnError)) return nanValues<N>();
   const EmissionModel model = emissionModel(options);
   PointValues<N> point;
   {

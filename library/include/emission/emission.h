@@ -19,8 +19,10 @@
 //   subnormal argument, which the computation reads as 0;
 // - std::invalid_argument for invalid Options, and for array spans whose
 //   lengths do not fit together;
-// - IntegrationError (a std::runtime_error) when the integration of jMG
-//   does not converge;
+// - IntegrationError (a std::runtime_error) when an integration (of jMG,
+//   the energy flux or the energy distribution) does not converge;
+// - NoInversionTemperature (a std::domain_error) from inversionTemperature
+//   where the energy flux does not change sign;
 // - Cancelled when an array call is stopped through Options::stop.
 // With Options::errors = ErrorMode::nan, an impossible point or a failed
 // integration gives NaN at that point instead of InvalidArgument or
@@ -66,7 +68,8 @@ enum class Model {
   exact,
 };
 
-// When the Romberg integration of jMG accepts a stage.
+// When a Romberg integration (of jMG, the energy flux, the energy
+// distribution) accepts a stage.
 enum class Convergence {
   // The program's default rule.
   confirmed,
