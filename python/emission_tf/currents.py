@@ -168,10 +168,22 @@ _COMMON = """
 """
 
 
-def _documented(function: Callable) -> Callable:
-    """Inserts the shared sections where the docstring says {common}."""
-    function.__doc__ = function.__doc__.replace("    {common}\n", _COMMON.lstrip("\n"))
-    return function
+def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]:
+    """A decorator that puts `text`, sections that several functions share,
+    in place of the docstring's line "{placeholder}"."""
+    line = f"    {{{placeholder}}}\n"
+
+    def insert(function: Callable) -> Callable:
+        if function.__doc__ is None:  # python -OO strips docstrings
+            return function
+        if line not in function.__doc__:
+            raise ValueError(f"{function.__name__}'s docstring has no line {line.strip()}")
+        function.__doc__ = function.__doc__.replace(line, text)
+        return function
+    return insert
+
+
+_documented = _with_section("common", _COMMON.lstrip("\n"))
 
 
 @_documented

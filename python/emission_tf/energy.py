@@ -19,7 +19,8 @@ import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import real_array
-from .currents import ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms, _options
+from .currents import (ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms,
+                       _options, _with_section)
 
 NoInversionTemperature = _core.NoInversionTemperature
 NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
@@ -32,26 +33,27 @@ __all__ = ["energy_flux", "mean_energy", "current_and_energy_flux", "energy_dist
            "NoInversionTemperature"]
 
 
-# The errors that the energy-balance functions share, in numpydoc form.
+# The errors that the energy-balance functions share, in numpydoc form;
+# `named` says how the message names an impossible argument.
 _RAISES = """    Raises
     ------
     TypeError
         An argument that is not real numbers, or a keyword of the wrong kind
         (as for jMG).
     ValueError
-        An impossible argument, named with its index, or an unknown keyword
-        value (with errors="nan": NaN at an impossible point instead).
+        An impossible argument ({named}), or an unknown
+        keyword value (with errors="nan": NaN at an impossible point instead).
     IntegrationError
         An integration that does not converge.
 """
 
+_documented = _with_section("raises", _RAISES.format(named="named with its index"))
+# energy_distribution computes one point at a time: its message names the
+# argument and its value, but no index.
+_documented_by_point = _with_section("raises", _RAISES.format(named="named with its value, no index"))
 
-def _documented(function):
-    """Inserts the shared Raises section where the docstring says {raises}."""
-    function.__doc__ = function.__doc__.replace("    {raises}\n", _RAISES)
-    return function
 
-
+@_documented
 def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
                 model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
                 convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -76,12 +78,7 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     float or numpy.ndarray
         q in W/m**2, of the broadcast shape.
 
-    Raises
-    ------
-    ValueError
-        An impossible argument, named with its index.
-    IntegrationError
-        An integration that does not converge.
+    {raises}
 
     Examples
     --------
@@ -164,7 +161,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
                      _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
 
 
-@_documented
+@_documented_by_point
 def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLike, *, model: Model = "approximate",
                         richardson_factor: float = 1.0, errors: ErrorMode = "raise",
                         convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
@@ -209,12 +206,15 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
     shape = arrays[0].shape
     flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
     result = np.empty(flat[0].size)
-    # One call per distinct point, with all of its energies.
+    # One call per distinct point, with all of its energies in their order:
+    # a stable sort of the points' group numbers lists each group's
+    # positions in ascending order, one group after the other, in one pass
+    # rather than one pass over all positions per group.
     points = np.stack(flat[:3], axis=1)
     unique, inverse = np.unique(points, axis=0, return_inverse=True) if points.size else (points, np.empty(0, int))
     inverse = np.asarray(inverse).reshape(-1)
-    for k, (tw, ew, af) in enumerate(unique):
-        where = np.flatnonzero(inverse == k)
+    groups = np.split(np.argsort(inverse, kind="stable"), np.cumsum(np.bincount(inverse, minlength=len(unique)))[:-1])
+    for (tw, ew, af), where in zip(unique, groups):
         try:
             result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], *options)
         except (_core.ArgumentError, IntegrationError) as error:
@@ -270,13 +270,9 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     try:
         values = _core.inversion_temperature(*flat, *options)
     except (_core.ArgumentError, IntegrationError) as error:
-        if isinstance(error, IntegrationError):
-            raise _in_python_terms("inversion_temperature", error, shape, None) from None
-        position, flat_index, value, reason = error.args
-        index = np.unravel_index(flat_index, shape) if shape else ()
-        where = "[" + ", ".join(str(int(i)) for i in index) + "]" if index else ""
-        name = ("Tw", "Ew", "Af")[position]
-        raise ValueError(f"inversion_temperature: {name}{where} = {value!r} {reason}") from None
+        # Ew and Af are spread to the broadcast shape before the call, so an
+        # impossible value is named by its index in that shape.
+        raise _in_python_terms(name, error, shape, (shape, shape, shape)) from None
     except NoInversionTemperature as error:
         ew, af = error.args
         raise NoInversionTemperature(

@@ -1,5 +1,7 @@
-"""Figures of the wall's energy balance under emission, drawn with
-matplotlib (headless), from the package's own functions:
+"""Figures of the wall's energy balance under emission, as matplotlib
+figures made without pyplot (as in emission_tf.figures: no display and no
+backend needed, none chosen for the caller), from the package's own
+functions:
 
 * mean_energy_figure: the mean emitted energy <eps> = q/j against the wall
   temperature at several fields, with the line <eps> = 0 that parts heating
@@ -19,14 +21,12 @@ from __future__ import annotations
 from collections.abc import Sequence
 
 import matplotlib
+import numpy as np
+from matplotlib.figure import Figure
 
-matplotlib.use("Agg")  # headless: files only, no display needed
-
-import matplotlib.pyplot as plt  # noqa: E402
-import numpy as np  # noqa: E402
-from matplotlib.figure import Figure  # noqa: E402
-
-from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy  # noqa: E402
+from .currents import schottky_lowering
+from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy
+from .figures import TEMPERATURE_LABEL, new_figure
 
 DEFAULT_FIELDS = (1e9, 2e9, 5e9, 1e10)  # V/m
 DEFAULT_DISTRIBUTION_TEMPERATURES = (300.0, 1000.0, 1500.0, 2500.0)  # K
@@ -67,8 +67,8 @@ def mean_energy_figure(Af: float = 4.5, fields: Sequence[float] = DEFAULT_FIELDS
     'Mean emitted energy ⟨ε⟩ (eV above the Fermi level)'
     """
     Tw = np.arange(100.0, 3001.0, 10.0) if temperatures is None else np.asarray(temperatures, dtype=float)
-    fig, ax = plt.subplots(figsize=(7.5, 5.0))
-    colours = plt.cm.viridis(np.linspace(0.0, 0.85, len(fields)))
+    fig, ax = new_figure(7.5, 5.0)
+    colours = matplotlib.colormaps["viridis"](np.linspace(0.0, 0.85, len(fields)))
     Ew = np.asarray(fields, dtype=float)
     eps = mean_energy(Tw[:, None], Ew[None, :], Af, errors="nan", **options)
     Tstars = inversion_temperature(Ew, Af, errors="nan", **options)
@@ -91,13 +91,12 @@ def mean_energy_figure(Af: float = 4.5, fields: Sequence[float] = DEFAULT_FIELDS
             va="top", fontsize="small")
     ax.text(0.02, 0.02, "heating: q < 0, the emission heats the wall", transform=ax.transAxes, ha="left",
             va="bottom", fontsize="small", color="tab:red")
-    ax.set_xlabel("Wall temperature Tw (K)")
+    ax.set_xlabel(TEMPERATURE_LABEL)
     ax.set_ylabel("Mean emitted energy ⟨ε⟩ (eV above the Fermi level)")
     ax.set_title(f"Nottingham effect, Af = {Af:g} eV")
     ax.legend(title="Field Ew; dots: inversion temperature T*", fontsize="small", title_fontsize="small",
               loc="center right")
     ax.grid(True, alpha=0.3)
-    fig.tight_layout()
     return fig
 
 
@@ -131,10 +130,10 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     >>> len(fig.axes[0].lines) >= 2
     True
     """
-    top = Af - 3.794687303e-5 * np.sqrt(Ew)
+    top = Af - schottky_lowering(Ew)  # the barrier's top
     E = np.linspace(-1.5, max(top, 0.5) + 1.0, 1201) if energies is None else np.asarray(energies, dtype=float)
-    fig, ax = plt.subplots(figsize=(7.5, 5.0))
-    colours = plt.cm.plasma(np.linspace(0.0, 0.8, len(temperatures)))
+    fig, ax = new_figure(7.5, 5.0)
+    colours = matplotlib.colormaps["plasma"](np.linspace(0.0, 0.8, len(temperatures)))
     for Tw, colour in zip(temperatures, colours):
         dj = energy_distribution(Tw, Ew, Af, E, **options)
         j, q = current_and_energy_flux(Tw, Ew, Af, **options)
@@ -149,5 +148,4 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     ax.set_title(f"Energy distribution of the emitted electrons, Ew = {_field_label(Ew)}, Af = {Af:g} eV")
     ax.legend(fontsize="small", title="dotted: mean energy")
     ax.grid(True, alpha=0.3)
-    fig.tight_layout()
     return fig

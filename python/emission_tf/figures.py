@@ -239,9 +239,12 @@ def ratios_present(table: ResultTable) -> list[tuple[str, str, np.ndarray]]:
     return present
 
 
-def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECADES) -> Drawing:
-    """The ratio panels of the rows with a known temperature."""
-    present = ratios_present(table)
+def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECADES,
+                  present: Optional[list[tuple[str, str, np.ndarray]]] = None) -> Drawing:
+    """The ratio panels of the rows with a known temperature; `present` is
+    ratios_present(table), where the caller has it already."""
+    if present is None:
+        present = ratios_present(table)
     if not present:
         raise ValueError("no ratio to draw: the table has no comparison columns")
     known = known_temperatures(table)
@@ -294,9 +297,9 @@ def grid_of(table: ResultTable, column: str) -> tuple[np.ndarray, np.ndarray, np
     return temperatures, fields, values
 
 
-def is_map_grid(table: ResultTable) -> bool:
-    temperatures, fields, _ = grid_of(table, "jMG")
-    return temperatures.size >= 2 and fields.size >= 2 and np.all(fields > 0)
+def is_map_grid(temperatures: np.ndarray, fields: np.ndarray) -> bool:
+    """Whether a grid of grid_of can be drawn as a map."""
+    return temperatures.size >= 2 and fields.size >= 2 and bool(np.all(fields > 0))
 
 
 def edges(centres: np.ndarray, log: bool) -> np.ndarray:
@@ -308,9 +311,12 @@ def edges(centres: np.ndarray, log: bool) -> np.ndarray:
     return 10.0 ** bounds if log else bounds
 
 
-def map_drawing(table: ResultTable) -> Drawing:
-    temperatures, fields, current = grid_of(table, "jMG")
-    if temperatures.size < 2 or fields.size < 2 or not np.all(fields > 0):
+def map_drawing(table: ResultTable,
+                current_grid: Optional[tuple[np.ndarray, np.ndarray, np.ndarray]] = None) -> Drawing:
+    """The map of jMG; `current_grid` is grid_of(table, "jMG"), where the
+    caller has it already."""
+    temperatures, fields, current = grid_of(table, "jMG") if current_grid is None else current_grid
+    if not is_map_grid(temperatures, fields):
         raise ValueError("a map needs at least two temperatures and two positive fields")
     fig, ax = new_figure(9, 6)
     shown = np.ma.masked_where(~(np.isfinite(current) & (current > 0)), current)
@@ -491,12 +497,13 @@ def plot_table(table: ResultTable, out_dir: str | Path, ratio_decades: float = D
     if np.any(known_temperatures(table)):
         drawings.append(("jMG_vs_field", lambda: field_drawing(table, ylim)))
         drawings.append(("jMG_vs_temperature", lambda: temperature_drawing(table, ylim)))
-    if ratios_present(table):
-        drawings.append(("ratios_vs_field", lambda: ratio_drawing(table, ratio_decades)))
-    if is_map_grid(table):
-        temperatures, fields, _ = grid_of(table, "jMG")
-        if max(temperatures.size, fields.size) > MAX_LEGEND_CURVES:
-            drawings.append(("jMG_map", lambda: map_drawing(table)))
+    present = ratios_present(table)
+    if present:
+        drawings.append(("ratios_vs_field", lambda: ratio_drawing(table, ratio_decades, present)))
+    current_grid = grid_of(table, "jMG")
+    temperatures, fields, _ = current_grid
+    if is_map_grid(temperatures, fields) and max(temperatures.size, fields.size) > MAX_LEGEND_CURVES:
+        drawings.append(("jMG_map", lambda: map_drawing(table, current_grid)))
     if not drawings:
         warn("warning: no row with a known temperature; no figure written")
     written = []

@@ -162,6 +162,7 @@ def plot_energy(args: argparse.Namespace) -> int:
     """Writes the energy-balance figures into --out and prints one line per
     figure: its path, a tab and its caption."""
     from .energy_figures import energy_distribution_figure, mean_energy_figure
+    from .figures import save
     out = output_folder(args.out)
     if out is None:
         return 2
@@ -175,7 +176,7 @@ def plot_energy(args: argparse.Namespace) -> int:
     for name, figure, caption in figures:
         path = out / f"{name}.{args.format}"
         try:
-            figure.savefig(path, dpi=args.dpi, bbox_inches="tight", format=args.format)
+            save(figure, path, args.dpi)  # in the format of the path's suffix
         except OSError as failure:
             error(f"cannot write into {args.out}: {failure.strerror or failure}")
             return 2

@@ -60,7 +60,7 @@ _SCI_SPECIALS = {
 }
 # Right-justified mantissa d.ddd, then either E, sign, two digits or, for
 # exponents of 100 and more, sign and three digits without the letter.
-_SCI_NUMBER = re.compile(r" *(-?\d\.\d{3})(?:E([+-]\d{2})|([+-]\d{3}))")
+_SCI_NUMBER = re.compile(r" *-?\d\.\d{3}(?:E[+-]\d{2}|[+-]\d{3})")
 _INT_NUMBER = re.compile(r" *-?\d+")
 _FIXED_NUMBER = re.compile(r" *-?\d*\.\d+")
 _FIXED_SPECIALS = {
@@ -141,19 +141,9 @@ def parse_sci_field(text: str) -> float:
     """Value of one 13-character ES13.3 field."""
     if len(text) != SCI_WIDTH:
         raise ValueError(f"ES13.3 field {text!r} is not {SCI_WIDTH} characters wide")
-    if text in _SCI_SPECIALS:
-        return _SCI_SPECIALS[text]
-    match = _SCI_NUMBER.fullmatch(text)
-    if match is None:
+    if text not in _SCI_SPECIALS and _SCI_NUMBER.fullmatch(text) is None:
         raise ValueError(f"ES13.3 field {text!r} is not a number")
-    mantissa, short_exponent, long_exponent = match.groups()
-    exponent = short_exponent if short_exponent is not None else long_exponent
-    value = float(f"{mantissa}e{exponent}")
-    if math.isinf(value):
-        # The largest doubles print as 1.798+308, which as a decimal lies past
-        # the largest double; the field stood for a finite value.
-        return math.copysign(sys.float_info.max, value)
-    return value
+    return _sci_value(text)
 
 
 def parse_int_field(text: str) -> float:
@@ -236,7 +226,8 @@ _LARGEST = sys.float_info.max
 
 
 def _sci_value(text: str) -> float:
-    """The value of an ES13.3 field that matched _SCI_EXACT."""
+    """The value of an ES13.3 field already checked (by _SCI_EXACT, or by
+    parse_sci_field): a number or a special value."""
     if text[-4] in "+-":  # a three-digit exponent, written without the letter
         value = float(text[:-4] + "e" + text[-4:])
     else:

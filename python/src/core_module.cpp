@@ -44,13 +44,14 @@ std::span<const double> valuesOf(const FlatArray& array) {
 }
 
 // Runs compute(stop), when it is not `brief`, on a thread of its own and
-// waits for it, looking at
-// the signals every signalLookInterval. When a signal handler raises (a
-// KeyboardInterrupt from control-C), stop is requested (the library's array
-// calls poll it between points), the thread is joined, and that exception
-// propagates; what the stopped computation threw (emission::Cancelled) is
-// then of no interest. Called with the interpreter's lock held.
-Values interruptibly(const std::function<Values(std::stop_token)>& compute, bool brief) {
+// waits for it, looking at the signals every signalLookInterval. When a
+// signal handler raises (a KeyboardInterrupt from control-C), stop is
+// requested (the library's array calls poll it between points), the thread
+// is joined, and that exception propagates; what the stopped computation
+// threw (emission::Cancelled) is then of no interest. Called with the
+// interpreter's lock held.
+template <class Result>
+Result interruptibly(const std::function<Result(std::stop_token)>& compute, bool brief) {
   if (brief) {
     // Handing a short call to a thread would cost more than the call
     // itself (some 0.1 ms on a loaded machine): it runs here, unlocked.
@@ -58,8 +59,8 @@ Values interruptibly(const std::function<Values(std::stop_token)>& compute, bool
     return compute({});
   }
   std::stop_source stop;
-  std::packaged_task<Values()> task([&] { return compute(stop.get_token()); });
-  std::future<Values> done = task.get_future();
+  std::packaged_task<Result()> task([&] { return compute(stop.get_token()); });
+  std::future<Result> done = task.get_future();
   bool interrupted = false;
   {
     const py::gil_scoped_release released;
@@ -90,9 +91,22 @@ py::array_t<double> asArray(const Values& values) {
   return result;
 }
 
-using ArrayFunction = Values (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
+// The library's results in Python's terms: a value per point as a float or
+// an array, the pair (j, q) as a tuple of two floats or two arrays.
+double asPython(double value) { return value; }
+py::array_t<double> asPython(const Values& values) { return asArray(values); }
+py::tuple asPython(const emission::CurrentAndEnergyFlux& value) {
+  return py::make_tuple(value.j_A_per_m2, value.q_W_per_m2);
+}
+py::tuple asPython(const emission::CurrentAndEnergyFluxes& values) {
+  return py::make_tuple(asArray(values.j_A_per_m2), asArray(values.q_W_per_m2));
+}
+
+template <class Result>
+using ArrayFunction = Result (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
                                  const emission::Options&);
-using PointFunction = double (*)(double, double, double, const emission::Options&);
+template <class Result>
+using PointFunction = Result (*)(double, double, double, const emission::Options&);
 
 // The keyword's value among the names, or ValueError naming the keyword and
 // the value.
@@ -139,20 +153,22 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
 // NAME(Tw, Ew, Af, threads, options...) on flat arrays (of equal size or of
 // one value), on `threads` threads (0: every hardware thread), and
 // NAME_at(Tw, Ew, Af, options...) on one point, which spares a scalar call
-// the arrays' cost.
+// the arrays' cost. ArrayResult and PointResult are what the library gives
+// for many points and for one: a value per point, or the pair (j, q).
 //
 // A call of at most `briefPoints` points is brief: it ends within a few
 // milliseconds even where its points cost most, so it runs without a
 // thread of its own and without looking at the signals.
-template <ArrayFunction arrayFunction, PointFunction pointFunction, std::size_t briefPoints>
-void defineCurrentDensity(py::module_& m, const std::string& name, const char* doc) {
+template <class ArrayResult, class PointResult, ArrayFunction<ArrayResult> arrayFunction,
+          PointFunction<PointResult> pointFunction, std::size_t briefPoints>
+void defineQuantity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
       [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
          double richardsonFactor, const std::string& errors, const std::string& convergence) {
         const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
         const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
-        return asArray(interruptibly(
+        return asPython(interruptibly<ArrayResult>(
             [&](std::stop_token stop) {
               emission::Options stoppable = options;
               stoppable.stop = std::move(stop);
@@ -165,10 +181,20 @@ void defineCurrentDensity(py::module_& m, const std::string& name, const char* d
         [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
            const std::string& errors, const std::string& convergence) {
           const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
-          const py::gil_scoped_release released;
-          return pointFunction(Tw, Ew, Af, options);
+          const PointResult value = [&] {
+            const py::gil_scoped_release released;
+            return pointFunction(Tw, Ew, Af, options);
+          }();
+          return asPython(value);
         },
         py::arg("Tw"), py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS, doc);
+}
+
+// A quantity with one value per point: a current density, the energy flux,
+// the mean energy.
+template <ArrayFunction<Values> arrayFunction, PointFunction<double> pointFunction, std::size_t briefPoints>
+void defineQuantity(py::module_& m, const std::string& name, const char* doc) {
+  defineQuantity<Values, double, arrayFunction, pointFunction, briefPoints>(m, name, doc);
 }
 
 // The Schottky lowering at every value of a flat array: a square root each,
@@ -184,31 +210,6 @@ py::array_t<double> schottkyLowerings(const FlatArray& Ew) {
     }
   }
   return asArray(lowerings);
-}
-
-// (j, q) at every point of the flat arrays, as two arrays, from one
-// interruptible computation: j's values followed by q's.
-py::tuple currentAndEnergyFluxAtPoints(const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads,
-                                       const emission::Options& options, bool brief) {
-  const Values both = interruptibly(
-      [&](std::stop_token stop) {
-        emission::Options stoppable = options;
-        stoppable.stop = std::move(stop);
-        emission::CurrentAndEnergyFluxes values =
-            emission::currentAndEnergyFlux(valuesOf(Tw), valuesOf(Ew), valuesOf(Af), threads, stoppable);
-        Values joined = std::move(values.j_A_per_m2);
-        joined.insert(joined.end(), values.q_W_per_m2.begin(), values.q_W_per_m2.end());
-        return joined;
-      },
-      brief);
-  const std::size_t points = both.size() / 2;
-  const auto half = [&both, points](std::size_t first) {
-    py::array_t<double> result(static_cast<py::ssize_t>(points));
-    std::copy(both.begin() + static_cast<std::ptrdiff_t>(first),
-              both.begin() + static_cast<std::ptrdiff_t>(first + points), result.mutable_data());
-    return result;
-  };
-  return py::make_tuple(half(0), half(points));
 }
 
 // The inversion temperature at every (Ew[i], Af[i]) (arrays of equal size or
@@ -272,43 +273,21 @@ PYBIND11_MODULE(_core, m) {
   });
   // Brief calls: a few points of jMG (some 1 ms each at cryogenic
   // temperatures), a few thousand of a closed formula (under 0.1 us each).
-  defineCurrentDensity<emission::jMG, emission::jMG, 4>(m, "jMG",
-                                                        "Murphy-Good current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jR, emission::jR, 4096>(m, "jR",
-                                                         "Richardson current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jRS, emission::jRS, 4096>(
-      m, "jRS", "Richardson-Schottky current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jFN, emission::jFN, 4096>(m, "jFN",
-                                                           "Fowler-Nordheim current density (A/m**2) at every point.");
-  defineCurrentDensity<emission::jH, emission::jH, 4096>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
-  defineCurrentDensity<emission::energyFlux, emission::energyFlux, 4>(
+  defineQuantity<emission::jMG, emission::jMG, 4>(m, "jMG", "Murphy-Good current density (A/m**2) at every point.");
+  defineQuantity<emission::jR, emission::jR, 4096>(m, "jR", "Richardson current density (A/m**2) at every point.");
+  defineQuantity<emission::jRS, emission::jRS, 4096>(m, "jRS",
+                                                     "Richardson-Schottky current density (A/m**2) at every point.");
+  defineQuantity<emission::jFN, emission::jFN, 4096>(m, "jFN",
+                                                     "Fowler-Nordheim current density (A/m**2) at every point.");
+  defineQuantity<emission::jH, emission::jH, 4096>(m, "jH", "jH interpolation formula (A/m**2) at every point.");
+  defineQuantity<emission::energyFlux, emission::energyFlux, 4>(
       m, "energy_flux", "Energy flux of the emitted electrons (W/m**2; > 0: the wall cools) at every point.");
-  defineCurrentDensity<emission::meanEnergy, emission::meanEnergy, 4>(
+  defineQuantity<emission::meanEnergy, emission::meanEnergy, 4>(
       m, "mean_energy", "Mean energy of the emitted electrons (eV above the Fermi level) at every point.");
-  m.def(
-      "current_and_energy_flux",
-      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
-         double richardsonFactor, const std::string& errors, const std::string& convergence) {
-        const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
-        return currentAndEnergyFluxAtPoints(Tw, Ew, Af, threads,
-                                            optionsOf(model, richardsonFactor, errors, convergence), points <= 4);
-      },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS,
+  defineQuantity<emission::CurrentAndEnergyFluxes, emission::CurrentAndEnergyFlux, emission::currentAndEnergyFlux,
+                 emission::currentAndEnergyFlux, 4>(
+      m, "current_and_energy_flux",
       "(jMG in A/m**2, energy flux in W/m**2) at every point, from one integration each.");
-  m.def(
-      "current_and_energy_flux_at",
-      [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor, const std::string& errors,
-         const std::string& convergence) {
-        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
-        emission::CurrentAndEnergyFlux value{};
-        {
-          const py::gil_scoped_release released;
-          value = emission::currentAndEnergyFlux(Tw, Ew, Af, options);
-        }
-        return py::make_tuple(value.j_A_per_m2, value.q_W_per_m2);
-      },
-      py::arg("Tw"), py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS,
-      "(jMG in A/m**2, energy flux in W/m**2) at one point.");
   m.def(
       "energy_distribution",
       [](double Tw, double Ew, double Af, const FlatArray& E, const std::string& model, double richardsonFactor,

@@ -6,6 +6,8 @@ from __future__ import annotations
 import doctest
 import importlib
 import inspect
+import subprocess
+import sys
 
 import pytest
 
@@ -40,3 +42,14 @@ def test_public_functions_carry_type_hints():
         hints = inspect.signature(getattr(et, name))
         assert hints.return_annotation is not inspect.Signature.empty, name
         assert all(p.annotation is not inspect.Parameter.empty for p in hints.parameters.values()), name
+
+
+def test_the_package_works_without_docstrings():
+    # python -OO strips every docstring; the shared sections are then put
+    # nowhere, and the package still imports and computes.
+    done = subprocess.run([sys.executable, "-OO", "-c", "import emission_tf as et, emission_tf.energy_figures; "
+                           "print(et.jMG.__doc__, et.jMG(2000.0, 1e9, 4.5), et.energy_flux(2000.0, 1e9, 4.5))"],
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    # The literals of test_currents.py and test_energy.py.
+    assert done.stdout == "None 33044.53617883431 116235.31712212418\n"

@@ -5,6 +5,9 @@ the figures."""
 from __future__ import annotations
 
 import math
+import os
+import subprocess
+import sys
 import threading
 
 import matplotlib
@@ -131,6 +134,25 @@ def test_energy_distribution_figure_shows_each_temperature_with_its_mean():
     labels = [t.get_text() for t in fig.axes[0].get_legend().get_texts()]
     assert labels[0].startswith("300 K: ⟨ε⟩ = -0.19")
     assert labels[1].startswith("1500 K")
+
+
+def test_the_figures_leave_the_callers_backend_and_pyplot_alone():
+    # In a fresh interpreter: this module has chosen Agg for itself. A
+    # backend chosen at import would override the caller's (a notebook's
+    # inline one), and a figure in pyplot's list would show twice there.
+    child = """
+import matplotlib
+import numpy as np
+from emission_tf.energy_figures import energy_distribution_figure, mean_energy_figure
+mean_energy_figure(4.5, fields=(1e9,), temperatures=np.arange(200.0, 401.0, 100.0))
+energy_distribution_figure(5e9, 4.5, temperatures=(300.0,), energies=np.linspace(-1.0, 1.0, 5))
+import matplotlib.pyplot as plt
+print(matplotlib.get_backend(), plt.get_fignums())
+"""
+    done = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True,
+                          env={**os.environ, "MPLBACKEND": "svg"})
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "svg []\n"
 
 
 def test_the_docstring_examples_run():

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import time
 
+import pytest
+
 CHILD = r"""
 import os, resource, sys, threading
 import numpy as np
@@ -29,9 +31,10 @@ def threads_of_process():
 
 # Cryogenic field emission, some 16000 integrand values at each point, and
 # every field its own transmission table.
+call = getattr(et, sys.argv[1])
 Ew = np.geomspace(1e9, 1e10, 400_000)
 start = processor_seconds()
-et.jMG(60.0, Ew[::100], 4.5, threads=2)
+call(60.0, Ew[::100], 4.5, threads=2)
 hundredth = processor_seconds() - start
 before = threads_of_process()
 start = processor_seconds()
@@ -39,8 +42,8 @@ try:
     # Inside the try: a signal that comes before the call has begun is an
     # interrupt too.
     print("calling", flush=True)
-    values = et.jMG(60.0, Ew, 4.5, threads=2)
-    print("finished", values.size, flush=True)
+    values = call(60.0, Ew, 4.5, threads=2)
+    print("finished", len(values), flush=True)
 except KeyboardInterrupt:
     print("interrupted", flush=True)
 print("work", (processor_seconds() - start) / (100 * hundredth), flush=True)
@@ -49,8 +52,10 @@ print("threads", before, threads_of_process(), threading.active_count(), flush=T
 """
 
 
-def test_control_c_stops_an_array_call():
-    child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+# A quantity of one value per point, and the pair (j, q) of two arrays.
+@pytest.mark.parametrize("function", ["jMG", "current_and_energy_flux"])
+def test_control_c_stops_an_array_call(function):
+    child = subprocess.Popen([sys.executable, "-c", CHILD, function], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              text=True)
     try:
         assert child.stdout.readline() == "calling\n"
