@@ -130,8 +130,11 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     >>> len(fig.axes[0].lines) >= 2
     True
     """
-    top = Af - schottky_lowering(Ew)  # the barrier's top
-    E = np.linspace(-1.5, max(top, 0.5) + 1.0, 1201) if energies is None else np.asarray(energies, dtype=float)
+    if energies is None:
+        top = Af - schottky_lowering(Ew)  # the barrier's top
+        E = np.linspace(-1.5, max(top, 0.5) + 1.0, 1201)
+    else:
+        E = np.asarray(energies, dtype=float)
     fig, ax = new_figure(7.5, 5.0)
     colours = matplotlib.colormaps["plasma"](np.linspace(0.0, 0.8, len(temperatures)))
     for Tw, colour in zip(temperatures, colours):
