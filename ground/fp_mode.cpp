@@ -12,7 +12,8 @@ namespace {
 // microseconds, more than a closed formula itself; the registers cost a few
 // nanoseconds.
 #if defined(__x86_64__) || defined(__i386__)
-// Doubles are computed in SSE registers, so MXCSR governs every operation.
+// Doubles are computed in SSE registers (x86-64 always; 32-bit x86 with
+// -mfpmath=sse), so MXCSR governs every operation.
 constexpr unsigned long flushToZeroBit = 1ul << 15;      // MXCSR.FTZ: subnormal results become 0
 constexpr unsigned long denormalsAreZeroBit = 1ul << 6;  // MXCSR.DAZ: subnormal operands read as 0
 constexpr unsigned long subnormalModeBits = flushToZeroBit | denormalsAreZeroBit;

@@ -12,12 +12,10 @@ void setFlushToZeroMode();
 // Whether the calling thread runs in the mode of setFlushToZeroMode.
 bool flushToZeroModeIsSet();
 
-// The control and status registers of the floating-point unit, as a scope
-// saves them: on x86 MXCSR and the x87 control word, on AArch64 FPCR and
-// FPSR.
+// The registers of the floating-point unit, as a scope saves them.
 struct FloatingPointRegisters {
-  unsigned long control;
-  unsigned long status;
+  unsigned long control;  // x86: MXCSR (modes and flags); AArch64: FPCR
+  unsigned long status;   // x86: the x87 control word; AArch64: FPSR (flags)
 };
 
 // For its lifetime, the calling thread computes in the program's

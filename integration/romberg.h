@@ -42,8 +42,9 @@ inline constexpr double rombergStepSquareFactor = 0.25;
 // When a stage whose extrapolation passes the test is accepted.
 enum class ConvergenceRule {
   // The default: a pass at stage j is accepted once the extrapolation of
-  // stage j + 1 agrees with it to half the confirmation tolerance and the trapezoid sums of stages j - 1, j
-  // and j + 1 are in their asymptotic regime, their differences shrinking
+  // stage j + 1 agrees with it (to half the relative confirmation
+  // tolerance, or within the absolute or L1 bound) and the trapezoid sums
+  // of stages j - 1, j and j + 1 are in their asymptotic regime, their differences shrinking
   // by a factor of about four (from 4/1.5 to 4*1.5), or settled (the last
   // difference below a thousandth of the tolerance). Two extrapolations can
   // agree on a common plateau while a narrow feature of the integrand is
@@ -67,12 +68,14 @@ struct RombergSettings {
   double l1Tolerance = 0;
   // Stages computed at most (1 to rombergMaxStages).
   int maxStages = rombergMaxStages;
-  // A pass at stage j is confirmed when a later extrapolation differs from
-  // it by at most this share of it (or by the absolute or L1 bound).
+  // A pass at stage j is confirmed when the extrapolation of stage j + 1
+  // differs from it by at most this share of it (or by the absolute or L1
+  // bound).
   double confirmationTolerance = 1e-5;
   ConvergenceRule rule = ConvergenceRule::confirmed;
-  // The first stage whose extrapolation may be accepted (1 to maxStages;
-  // nothing is accepted before stage 5 anyway). A caller that knows the
+  // The first stage whose extrapolation may be accepted (1 to
+  // rombergMaxStages; nothing is accepted before stage 5 anyway, nor after
+  // maxStages). A caller that knows the
   // width of the integrand's narrowest feature sets the stage whose step
   // resolves it.
   int firstAcceptedStage = rombergPointsPerExtrapolation;

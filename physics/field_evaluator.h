@@ -1,7 +1,7 @@
-// The Murphy-Good current density for every temperature of one field value,
-// shared by the program's sweep and the library's array calls: the one home
-// of the choice whether the temperatures of a field share a transmission
-// table.
+// The Murphy-Good current density, and with it the energy flux, for every
+// temperature of one field value, shared by the program's sweep and the
+// library's array calls: the one home of the choice whether the
+// temperatures of a field share a transmission table.
 #pragma once
 
 #include <cstdint>

@@ -87,12 +87,12 @@ void TabulatedIntegrand::supplyOfBlock(const TrapezoidStage& stage, std::size_t 
   }
 }
 
-void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* f, double* q,
+void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, double* L, double* q,
                                               std::size_t n) const {
   const double Af_kT = params_.Af_kT;
-  // q = DelA_kT / y, in q when it is asked for, else in f, where the
+  // q = DelA_kT / y, in q when it is asked for, else in L, where the
   // supply term L then replaces it.
-  double* const quotients = q ? q : f;
+  double* const quotients = q ? q : L;
   divideAll(quotients, params_.DelA_kT, y, n);
   // The ranges of the branches: the level a = Af_kT - q rises with i.
   const auto level = [quotients, Af_kT](std::size_t i) { return Af_kT - quotients[i]; };
@@ -113,17 +113,17 @@ void TabulatedIntegrand::supplyOfRisingLevels(const double* y, const double* D, 
   const std::size_t seriesFrom = firstWhere(directFrom, [&](std::size_t i) { return level(i) > seriesOnlyLevel; });
   const std::size_t noneFrom = firstWhere(seriesFrom, [&](std::size_t i) { return level(i) > seriesUnderflowLevel; });
 
-  deepSupplyOfAll(f, quotients, Af_kT, directFrom);
+  deepSupplyOfAll(L, quotients, Af_kT, directFrom);
   // No transmission: with finite levels L is finite and >= +0 on every
   // branch, so (L * +0) / y2 is +0 whatever L is; +0 stands for L, and its
   // exponentials and logarithms are spared.
   for (std::size_t i = directFrom; i < seriesFrom; ++i) {
-    f[i] = D[i] == 0 ? 0.0 : supplyTerm(quotients[i], Af_kT);
+    L[i] = D[i] == 0 ? 0.0 : supplyTerm(quotients[i], Af_kT);
   }
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
-  for (std::size_t i = seriesFrom; i < noneFrom; ++i) f[i] = D[i] == 0 ? 0.0 : std::exp(quotients[i] - Af_kT);
-  supplySeriesOfAll(f + seriesFrom, noneFrom - seriesFrom);
-  std::fill(f + noneFrom, f + n, 0.0);
+  for (std::size_t i = seriesFrom; i < noneFrom; ++i) L[i] = D[i] == 0 ? 0.0 : std::exp(quotients[i] - Af_kT);
+  supplySeriesOfAll(L + seriesFrom, noneFrom - seriesFrom);
+  std::fill(L + noneFrom, L + n, 0.0);
 }
 
 void TabulatedIntegrand::supplyOfEach(const double* y, double* L, double* q, std::size_t n) const {
