@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emission/emission_tf.h"
+#include "library/src/message_text.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int evaluate(const char* func, int nArgs, const double** inReal, const double** 
     for (int i = 0; i < blockSize; ++i) {
       if (inImag[k][i] != 0) {
         return fail(name + ": argument " + argumentNames[k] + " is complex at point " + std::to_string(i) +
-                    " (imaginary part " + std::to_string(inImag[k][i]) + "); the function is real");
+                    " (imaginary part " + emission::library::decimal(inImag[k][i]) + "); the function is real");
       }
     }
   }
