@@ -87,10 +87,12 @@ nitpick_ignore_regex = [
     ("py:class", r"(os\.PathLike|pathlib\.Path|array_like|optional|default).*"),
 ]
 
-# The public headers, through Doxygen's XML. The C interface joins the
-# input once its header is in the tree.
-HEADERS = sorted({ROOT / "library" / "include" / "emission" / "emission.h",
-                  *ROOT.glob("library/**/emission_tf.h")})
+# The public headers, through Doxygen's XML: every header under an
+# include/emission/ folder of the tree (the C++ package's; the C interface's
+# once it is in the tree), build and run folders aside.
+HEADERS = sorted(header for top in ROOT.iterdir()
+                 if top.is_dir() and not top.name.startswith((".", "build", "run"))
+                 for header in top.glob("**/include/emission/*.h"))
 breathe_default_project = "emission"
 breathe_domain_by_extension = {"h": "cpp"}
 breathe_default_members = ("members",)
