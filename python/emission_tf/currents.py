@@ -11,6 +11,7 @@ import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import is_real_scalar, real_array, real_value, thread_count
+from .models import CurvedBarrier, Model
 
 try:
     from . import _core
@@ -33,7 +34,6 @@ about 1e-160 K, A Tw**2 itself underflows and jMG is NaN.)
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")
 
-Model = Literal["approximate", "exact"]
 ErrorMode = Literal["raise", "nan"]
 ConvergenceRule = Literal["confirmed", "single-stage", "none"]
 
@@ -55,9 +55,13 @@ def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMod
              convergence: ConvergenceRule) -> tuple:
     """The keywords every function takes, checked for their kind here and
     for their value by the compiled part, in the compiled part's order."""
-    for keyword, value in (("model", model), ("errors", errors), ("convergence", convergence)):
+    for keyword, value in (("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
+    if not isinstance(model, str):
+        if not isinstance(model, CurvedBarrier):
+            raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
+        raise NotImplementedError(f"{name}: model={model!r}: this build of emission_tf lacks the curved barrier")
     if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
     return model, real_value(name, "richardson_factor", richardson_factor), errors, convergence

@@ -244,8 +244,8 @@ def test_version_is_the_programs(program):
     assert re.fullmatch(r"\d+\.\d+\.\d+", et.__version__)
 
 
-PUBLIC = ["IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError", "current_and_energy_flux",
-          "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
+PUBLIC = ["CurvedBarrier", "IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError",
+          "current_and_energy_flux", "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
           "mean_energy", "read_table", "schottky_lowering"]
 
 
@@ -262,8 +262,8 @@ def test_only_public_names_are_shown():
 
 
 @pytest.mark.parametrize("keyword, value, message", [
-    ("model", 1, "model must be a string, not 1"),
-    ("model", None, "model must be a string, not None"),
+    ("model", 1, "model must be 'approximate', 'exact' or a CurvedBarrier, not 1"),
+    ("model", None, "model must be 'approximate', 'exact' or a CurvedBarrier, not None"),
     ("errors", b"nan", "errors must be a string, not b'nan'"),
     ("convergence", ["none"], "convergence must be a string, not ['none']"),
     ("richardson_factor", "0.5", "richardson_factor must be a real number, not '0.5'"),
