@@ -77,6 +77,24 @@ GamowRule gamowRule(int n) {
   return rule;
 }
 
+// a / b, by the textbook formula: the operands here are of moderate size,
+// far from overflow, and std::complex's division (which guards against
+// that, through a library call) costs several times as much.
+std::complex<double> quotient(std::complex<double> a, std::complex<double> b) {
+  const double scale = 1 / (b.real() * b.real() + b.imag() * b.imag());
+  return {(a.real() * b.real() + a.imag() * b.imag()) * scale, (a.imag() * b.real() - a.real() * b.imag()) * scale};
+}
+
+// a * b, without std::complex's recovery of infinities (none arise here).
+std::complex<double> product(std::complex<double> a, std::complex<double> b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// The real part of the principal square root of w: sqrt((|w| + Re w) / 2).
+double realPartOfSquareRoot(std::complex<double> w) {
+  return std::sqrt(0.5 * (std::hypot(w.real(), w.imag()) + w.real()));
+}
+
 }  // namespace
 
 CurvedShapeFault curvedShapeFault(double radius_m, double gamma) {
@@ -114,7 +132,8 @@ double CurvedBarrier::depthFunction(double x) const {
 }
 
 std::complex<double> CurvedBarrier::depthFunction(std::complex<double> x) const {
-  return (F_ * x) * (a_ + x) / (a_ + gamma_ * x) + imageChargeConstant_eVnm / (x * (1.0 + x / (2 * R_)));
+  const std::complex<double> V = quotient(product(F_ * x, a_ + x), a_ + gamma_ * x);
+  return V + quotient(imageChargeConstant_eVnm, product(x, 1.0 + x / (2 * R_)));
 }
 
 // W' = F (a**2 + 2 a x + gamma x**2) / (a + gamma x)**2 - Q (1 + x / R) / (x (1 + x / (2R)))**2.
@@ -154,7 +173,7 @@ std::complex<double> CurvedBarrier::complexTurningPoint(double phi) const {
   // From the parabola of the top, W - phi = (lowering - phi) + W''/2 (x - x_m)**2.
   std::complex<double> z(xm_, std::sqrt(2 * (lowering_ - phi) / curvature_));
   for (int step = 0; step < maxRootSteps; ++step) {
-    const std::complex<double> delta = (depthFunction(z) - phi) / slope(z);
+    const std::complex<double> delta = quotient(depthFunction(z) - phi, slope(z));
     z -= delta;
     if (std::abs(delta) <= rootTolerance * std::abs(z)) break;
   }
@@ -179,10 +198,17 @@ double CurvedBarrier::gamowExponent(double phi) const {
   }
   if (phi == lowering_) return 0.0;
   const std::complex<double> zt = complexTurningPoint(phi);
+  // W at x_r - i b cos t and at x_r + i b cos t are conjugate, so the nodes
+  // t and pi - t (the rule is symmetric) give the same real part: each pair
+  // is evaluated once, and the middle node of an odd rule on the real axis.
   double sum = 0;
-  for (int k = 0; k < nodes_; ++k) {
+  for (int k = 0; k < nodes_ / 2; ++k) {
     const std::complex<double> x(zt.real(), -zt.imag() * rule.cosT[k]);
-    sum += rule.weightSinT[k] * std::sqrt(depthFunction(x) - phi).real();
+    sum += 2 * rule.weightSinT[k] * realPartOfSquareRoot(depthFunction(x) - phi);
+  }
+  if (nodes_ % 2 == 1) {
+    const int middle = nodes_ / 2;
+    sum += rule.weightSinT[middle] * std::sqrt(std::max(0.0, depthFunction(zt.real()) - phi));
   }
   return -2 * gamowConstant_per_nm_sqrt_eV * zt.imag() * sum;
 }
