@@ -48,11 +48,11 @@ CurvedShapeFault curvedShapeFault(double radius_m, double gamma);
 // geometrically, to a few 1e-7 in G at 32 nodes over the tested range.
 inline constexpr int defaultGamowNodes = 32;
 
-class CurvedBarrier {
+class CurvedPotential {
  public:
   // The barrier at field Ew (V/m) of a valid shape (curvedShapeFault none)
   // of radius radius_m (m) and field ratio gamma.
-  CurvedBarrier(double Ew_V_per_m, double radius_m, double gamma, int gamowNodes = defaultGamowNodes);
+  CurvedPotential(double Ew_V_per_m, double radius_m, double gamma, int gamowNodes = defaultGamowNodes);
 
   double field_V_per_nm() const { return F_; }
   double radius_nm() const { return R_; }

@@ -1,4 +1,4 @@
-#include "physics/curved_barrier.h"
+#include "physics/curved_potential.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +103,7 @@ CurvedShapeFault curvedShapeFault(double radius_m, double gamma) {
   return CurvedShapeFault::none;
 }
 
-CurvedBarrier::CurvedBarrier(double Ew_V_per_m, double radius_m, double gamma, int gamowNodes)
+CurvedPotential::CurvedPotential(double Ew_V_per_m, double radius_m, double gamma, int gamowNodes)
     : Ew_(Ew_V_per_m),
       F_(Ew_V_per_m * voltsPerNanometrePerVoltPerMetre),
       R_(radius_m * nanometresPerMetre),
@@ -127,31 +127,31 @@ CurvedBarrier::CurvedBarrier(double Ew_V_per_m, double radius_m, double gamma, i
   curvature_ = (slope(xm_ + h) - slope(xm_ - h)) / (2 * h);
 }
 
-double CurvedBarrier::depthFunction(double x) const {
+double CurvedPotential::depthFunction(double x) const {
   return (F_ * x) * (a_ + x) / (a_ + gamma_ * x) + imageChargeConstant_eVnm / (x * (1 + x / (2 * R_)));
 }
 
-std::complex<double> CurvedBarrier::depthFunction(std::complex<double> x) const {
+std::complex<double> CurvedPotential::depthFunction(std::complex<double> x) const {
   const std::complex<double> V = quotient(product(F_ * x, a_ + x), a_ + gamma_ * x);
   return V + quotient(imageChargeConstant_eVnm, product(x, 1.0 + x / (2 * R_)));
 }
 
 // W' = F (a**2 + 2 a x + gamma x**2) / (a + gamma x)**2 - Q (1 + x / R) / (x (1 + x / (2R)))**2.
-std::complex<double> CurvedBarrier::slope(std::complex<double> x) const {
+std::complex<double> CurvedPotential::slope(std::complex<double> x) const {
   const std::complex<double> d = a_ + gamma_ * x;
   const std::complex<double> image = x * (1.0 + x / (2 * R_));
   return F_ * (a_ * a_ + 2 * a_ * x + gamma_ * x * x) / (d * d) -
          imageChargeConstant_eVnm * (1.0 + x / R_) / (image * image);
 }
 
-double CurvedBarrier::slope(double x) const {
+double CurvedPotential::slope(double x) const {
   const double d = a_ + gamma_ * x;
   const double image = x * (1 + x / (2 * R_));
   return F_ * (a_ * a_ + 2 * a_ * x + gamma_ * x * x) / (d * d) -
          imageChargeConstant_eVnm * (1 + x / R_) / (image * image);
 }
 
-CurvedBarrier::TurningPoints CurvedBarrier::turningPoints(double phi) const {
+CurvedPotential::TurningPoints CurvedPotential::turningPoints(double phi) const {
   auto fAndSlope = [this, phi](double x) { return std::array<double, 2>{depthFunction(x) - phi, slope(x)}; };
   // Starting points: the parabola of the top near it, else the planar
   // barrier's roots of F x**2 - phi x + Q = 0.
@@ -169,7 +169,7 @@ CurvedBarrier::TurningPoints CurvedBarrier::turningPoints(double phi) const {
   return {x1, x2};
 }
 
-std::complex<double> CurvedBarrier::complexTurningPoint(double phi) const {
+std::complex<double> CurvedPotential::complexTurningPoint(double phi) const {
   // From the parabola of the top, W - phi = (lowering - phi) + W''/2 (x - x_m)**2.
   std::complex<double> z(xm_, std::sqrt(2 * (lowering_ - phi) / curvature_));
   for (int step = 0; step < maxRootSteps; ++step) {
@@ -181,7 +181,7 @@ std::complex<double> CurvedBarrier::complexTurningPoint(double phi) const {
   return {z.real(), std::abs(z.imag())};
 }
 
-double CurvedBarrier::gamowExponent(double phi) const {
+double CurvedPotential::gamowExponent(double phi) const {
   // One rule per node count, built on first use by any barrier.
   static const GamowRule defaultRule = gamowRule(defaultGamowNodes);
   const GamowRule ownRule = nodes_ == defaultGamowNodes ? GamowRule{} : gamowRule(nodes_);
@@ -213,7 +213,7 @@ double CurvedBarrier::gamowExponent(double phi) const {
   return -2 * gamowConstant_per_nm_sqrt_eV * zt.imag() * sum;
 }
 
-double CurvedBarrier::barrierFunction(double y) const {
+double CurvedPotential::barrierFunction(double y) const {
   return gamowExponent(schottkyLowering_ / y) * (y * std::sqrt(y)) / tunnellingFactor(Ew_);
 }
 

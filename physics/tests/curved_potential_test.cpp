@@ -1,4 +1,4 @@
-// The curved emitter's barrier: its constants, top, turning points and
+// The potential in front of a curved emitter: its constants, top, turning points and
 // Gamow exponent against the long-double reference of
 // curved_barrier_reference.h (bisection and tanh-sinh quadrature on x), its
 // planar limit against Murphy and Good's exact v(y), and the convergence of
@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "physics/barrier_function.h"
-#include "physics/curved_barrier.h"
+#include "physics/curved_potential.h"
 #include "physics/emission_formulas.h"
 #include "physics/integrand.h"
 #include "physics/integrand_params.h"
@@ -25,7 +25,7 @@ constexpr double radii_nm[] = {1, 2, 5, 20, 100, 1000};
 constexpr double gammas[] = {1.01, 2, 10, 100};
 constexpr double fields_V_per_m[] = {1e9, 2e9, 5e9, 1.2e10, 2e10};
 
-TEST(CurvedBarrierConstantsTest, AreTheProgramsOwnSchottkyAndTunnellingCoefficients) {
+TEST(CurvedPotentialConstantsTest, AreTheProgramsOwnSchottkyAndTunnellingCoefficients) {
   // Q from 2 sqrt(Q F) = 3.794687303e-5 sqrt(Ew), c from the triangular
   // barrier's exponent (4/3) c phi**1.5 / F = 1596.765526 Ew**(-1/4) / y**1.5.
   const long double cs = 3.794687303e-5L;
@@ -33,7 +33,7 @@ TEST(CurvedBarrierConstantsTest, AreTheProgramsOwnSchottkyAndTunnellingCoefficie
   EXPECT_NEAR(gamowConstant_per_nm_sqrt_eV, static_cast<double>(0.75L * 1596.765526e-9L / std::pow(cs, 1.5L)), 1e-15);
 }
 
-TEST(CurvedBarrierShapeTest, NamesTheInvalidParameter) {
+TEST(CurvedShapeTest, NamesTheInvalidParameter) {
   struct Case {
     double radius_m, gamma;
     CurvedShapeFault fault;
@@ -53,11 +53,11 @@ TEST(CurvedBarrierShapeTest, NamesTheInvalidParameter) {
   }
 }
 
-TEST(CurvedBarrierTest, TopAndTurningPointsAgreeWithTheReferenceAndNeverTheSpuriousRoots) {
+TEST(CurvedPotentialTest, TopAndTurningPointsAgreeWithTheReferenceAndNeverTheSpuriousRoots) {
   for (const double R : radii_nm) {
     for (const double gamma : gammas) {
       for (const double Ew : fields_V_per_m) {
-        const CurvedBarrier barrier(Ew, R * 1e-9, gamma);
+        const CurvedPotential barrier(Ew, R * 1e-9, gamma);
         const reference::CurvedBarrier ref(Ew, R, gamma);
         const double L = barrier.lowering_eV();
         EXPECT_NEAR(barrier.top_nm(), static_cast<double>(ref.top()), 1e-7 * barrier.top_nm());
@@ -86,10 +86,10 @@ TEST(CurvedBarrierTest, TopAndTurningPointsAgreeWithTheReferenceAndNeverTheSpuri
   }
 }
 
-TEST(CurvedBarrierTest, TopLiesAboveThePlanarOneByAboutOnePointFiveQOverR) {
+TEST(CurvedPotentialTest, TopLiesAboveThePlanarOneByAboutOnePointFiveQOverR) {
   // To first order in 1/R, U_m = Af - 2 sqrt(F Q) + 1.5 Q / R.
   for (const double Ew : fields_V_per_m) {
-    const CurvedBarrier barrier(Ew, 1e-6, 10);
+    const CurvedPotential barrier(Ew, 1e-6, 10);
     const double firstOrder = schottkyLowering_eV(Ew) - 1.5 * imageChargeConstant_eVnm / 1000;
     EXPECT_LT(barrier.lowering_eV(), schottkyLowering_eV(Ew));
     EXPECT_NEAR(barrier.lowering_eV(), firstOrder, 2e-3 * (schottkyLowering_eV(Ew) - firstOrder)) << Ew;
@@ -100,13 +100,13 @@ TEST(CurvedBarrierTest, TopLiesAboveThePlanarOneByAboutOnePointFiveQOverR) {
 // exponent is asked only to be right in relation to its size.
 constexpr double transmittingExponent = 100;
 
-TEST(CurvedBarrierTest, GamowExponentAgreesWithTheReferenceBelowAndAboveTheTop) {
+TEST(CurvedPotentialTest, GamowExponentAgreesWithTheReferenceBelowAndAboveTheTop) {
   double worstTransmitting = 0;
   double worstRelative = 0;
   for (const double R : radii_nm) {
     for (const double gamma : gammas) {
       for (const double Ew : fields_V_per_m) {
-        const CurvedBarrier barrier(Ew, R * 1e-9, gamma);
+        const CurvedPotential barrier(Ew, R * 1e-9, gamma);
         const reference::CurvedBarrier ref(Ew, R, gamma);
         for (double depth = 1 / std::numbers::sqrt2; depth < 20; depth *= 1.17) {
           const double phi = depth * barrier.lowering_eV();
@@ -124,7 +124,7 @@ TEST(CurvedBarrierTest, GamowExponentAgreesWithTheReferenceBelowAndAboveTheTop) 
   EXPECT_LT(worstRelative, 1e-5);
 }
 
-TEST(CurvedBarrierTest, GaussLegendreRuleConvergesGeometrically) {
+TEST(CurvedPotentialTest, GaussLegendreRuleConvergesGeometrically) {
   // The largest change of G below G = 100 from n nodes to 64, over the
   // shapes, fields and depths: each step of 8 nodes gains more than a
   // factor of 10.
@@ -132,8 +132,8 @@ TEST(CurvedBarrierTest, GaussLegendreRuleConvergesGeometrically) {
     double worst = 0;
     for (const double R : radii_nm) {
       for (const double gamma : gammas) {
-        const CurvedBarrier coarse(5e9, R * 1e-9, gamma, nodes);
-        const CurvedBarrier fine(5e9, R * 1e-9, gamma, 64);
+        const CurvedPotential coarse(5e9, R * 1e-9, gamma, nodes);
+        const CurvedPotential fine(5e9, R * 1e-9, gamma, 64);
         for (double depth = 1 / std::numbers::sqrt2; depth < 20; depth *= 1.17) {
           const double phi = depth * fine.lowering_eV();
           const double G = fine.gamowExponent(phi);
@@ -151,7 +151,7 @@ TEST(CurvedBarrierTest, GaussLegendreRuleConvergesGeometrically) {
   EXPECT_LT(at32, 5e-8);
 }
 
-TEST(CurvedBarrierTest, FarFromTheEmitterIsMurphyAndGoodsPlanarBarrier) {
+TEST(CurvedPotentialTest, FarFromTheEmitterIsMurphyAndGoodsPlanarBarrier) {
   // R = 1 km: the curvature's corrections, of order x / R, are below 1e-11
   // (the top's, 1.5 Q / R, is 5.4e-13 eV).
   struct Case {
@@ -162,7 +162,7 @@ TEST(CurvedBarrierTest, FarFromTheEmitterIsMurphyAndGoodsPlanarBarrier) {
   const Case cases[] = {{0.05, 3e-8}, {0.2, 1e-9},   {0.5, 1e-9}, {0.9, 1e-9}, {0.999, 1e-9},
                         {1.0, 1e-9},  {1.001, 1e-9}, {1.2, 1e-9}, {1.4, 1e-9}, {upperIntegrationLimit, 1e-9}};
   for (const double Ew : fields_V_per_m) {
-    const CurvedBarrier barrier(Ew, 1e3, 10);
+    const CurvedPotential barrier(Ew, 1e3, 10);
     EXPECT_NEAR(barrier.lowering_eV(), schottkyLowering_eV(Ew), 1e-12);
     EXPECT_LT(barrier.rho(), 1e-11);
     for (const Case& c : cases) {
@@ -171,8 +171,8 @@ TEST(CurvedBarrierTest, FarFromTheEmitterIsMurphyAndGoodsPlanarBarrier) {
   }
 }
 
-TEST(CurvedBarrierTest, ExponentFallsThroughZeroAtTheTop) {
-  const CurvedBarrier barrier(5e9, 5e-9, 10);
+TEST(CurvedPotentialTest, ExponentFallsThroughZeroAtTheTop) {
+  const CurvedPotential barrier(5e9, 5e-9, 10);
   const double L = barrier.lowering_eV();
   EXPECT_EQ(barrier.gamowExponent(L), 0.0);
   // Linear through the top: G = 2 pi c (phi - L) / sqrt(2 W''(x_m)).
