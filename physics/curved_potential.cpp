@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "physics/emission_formulas.h"
@@ -21,6 +22,16 @@ constexpr double voltsPerNanometrePerVoltPerMetre = 1e-9;
 // safeguard's bisection has halved the bracket to the last bit.
 constexpr int maxRootSteps = 200;
 constexpr double rootTolerance = 4 * std::numeric_limits<double>::epsilon();
+// Newton's method for a complex turning point converges in a handful of
+// steps from a start on its branch; one that has not after this many is
+// taken to have left it. The branch is then followed in at most this many
+// steps of depth from the top.
+constexpr int maxComplexNewtonSteps = 50;
+// Complex arithmetic rounds the correction to a few units of the last place
+// at best; a step this small has converged (quadratically: the root is
+// then exact to about the rounding).
+constexpr double complexRootTolerance = 1e-12;
+constexpr int maxContinuationSteps = 1024;
 
 // Finds the x in the bracket [lo, hi] where f(x) = value(x) - target changes
 // sign, by Newton's method kept inside the bracket (bisection where a step
@@ -169,16 +180,38 @@ CurvedPotential::TurningPoints CurvedPotential::turningPoints(double phi) const 
   return {x1, x2};
 }
 
-std::complex<double> CurvedPotential::complexTurningPoint(double phi) const {
-  // From the parabola of the top, W - phi = (lowering - phi) + W''/2 (x - x_m)**2.
-  std::complex<double> z(xm_, std::sqrt(2 * (lowering_ - phi) / curvature_));
-  for (int step = 0; step < maxRootSteps; ++step) {
+std::optional<std::complex<double>> CurvedPotential::complexRootFrom(std::complex<double> z, double phi) const {
+  for (int step = 0; step < maxComplexNewtonSteps; ++step) {
     const std::complex<double> delta = quotient(depthFunction(z) - phi, slope(z));
     z -= delta;
-    if (std::abs(delta) <= rootTolerance * std::abs(z)) break;
+    if (!(std::isfinite(z.real()) && std::isfinite(z.imag()))) return std::nullopt;
+    if (std::abs(delta) <= complexRootTolerance * std::abs(z)) {
+      // Newton's method may have crossed to the conjugate root; a real root
+      // or one with Re x <= 0 lies on another branch (the roots near -2R
+      // and -a/gamma).
+      if (z.imag() == 0 || !(z.real() > 0)) return std::nullopt;
+      return std::complex<double>(z.real(), std::abs(z.imag()));
+    }
   }
-  // Newton's method may have crossed to the conjugate root.
-  return {z.real(), std::abs(z.imag())};
+  return std::nullopt;
+}
+
+std::complex<double> CurvedPotential::complexTurningPoint(double phi) const {
+  // From the parabola of the top, W - phi = (lowering - phi) + W''/2 (x - x_m)**2,
+  // which suffices for all but strongly curved tips at low fields. There the
+  // branch is followed from the top in steps of phi, each step's Newton's
+  // method starting from the last root, in more steps until every step
+  // converges on the branch.
+  auto parabola = [this](double depth) {
+    return std::complex<double>(xm_, std::sqrt(2 * (lowering_ - depth) / curvature_));
+  };
+  if (const auto z = complexRootFrom(parabola(phi), phi)) return *z;
+  for (int steps = 16; steps <= maxContinuationSteps; steps *= 4) {
+    std::optional<std::complex<double>> z = parabola(lowering_ - (lowering_ - phi) / steps);
+    for (int k = 1; k <= steps && z; ++k) z = complexRootFrom(*z, lowering_ - (lowering_ - phi) * k / steps);
+    if (z) return *z;
+  }
+  return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 }
 
 double CurvedPotential::gamowExponent(double phi) const {

@@ -22,6 +22,7 @@
 
 #include <complex>
 #include <numbers>
+#include <optional>
 
 namespace emission {
 
@@ -83,7 +84,8 @@ class CurvedPotential {
   TurningPoints turningPoints(double phi) const;
 
   // The turning point x_r + i b (b > 0) of a depth phi < lowering, where the
-  // real ones have merged at the top and moved into the complex plane.
+  // real ones have merged at the top and moved into the complex plane; NaN
+  // where it cannot be followed from the top (none such found).
   std::complex<double> complexTurningPoint(double phi) const;
 
   // The Gamow exponent G at depth phi (eV), the transmission being
@@ -107,6 +109,9 @@ class CurvedPotential {
  private:
   double slope(double x) const;
   std::complex<double> slope(std::complex<double> x) const;
+  // Newton's method for W = phi from z: the root with Im > 0 on the top's
+  // branch, or nothing where it did not converge to one.
+  std::optional<std::complex<double>> complexRootFrom(std::complex<double> z, double phi) const;
 
   double Ew_, F_, R_, gamma_, a_;
   int nodes_;

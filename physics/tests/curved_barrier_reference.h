@@ -119,12 +119,15 @@ class CurvedBarrier {
     boost::math::quadrature::tanh_sinh<Real> quadrature;
     if (phi > lowering_) {
       const auto [x1, x2] = turningPoints(phi);
-      auto f = [&](Real x) { return std::sqrt(std::max(Real(0), phi - W(x))); };
+      // The two-argument form: near an end tanh-sinh then hands over the
+      // abscissa without asserting that it differs from the end, which
+      // a wide barrier (x2 / x1 ~ 1e9 at low fields) would break.
+      auto f = [&](Real x, Real) { return std::sqrt(std::max(Real(0), phi - W(x))); };
       return 2 * gamowConstant * quadrature.integrate(f, x1, x2, 1e-18L);
     }
     if (phi == lowering_) return 0;
     const std::complex<Real> zt = complexTurningPoint(phi);
-    auto f = [&](Real s) { return std::real(std::sqrt(W(std::complex<Real>(zt.real(), s)) - phi)); };
+    auto f = [&](Real s, Real) { return std::real(std::sqrt(W(std::complex<Real>(zt.real(), s)) - phi)); };
     return -2 * gamowConstant * 2 * quadrature.integrate(f, Real(0), zt.imag(), 1e-18L);
   }
 

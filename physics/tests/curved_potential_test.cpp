@@ -86,6 +86,40 @@ TEST(CurvedPotentialTest, TopAndTurningPointsAgreeWithTheReferenceAndNeverTheSpu
   }
 }
 
+TEST(CurvedPotentialTest, FollowsTheComplexTurningPointWhereTheTopsParabolaLeadsElsewhere) {
+  // Strongly curved tips at low fields (chi0 = Af / (F R) of 10 to 50, far
+  // beyond the model's range): Newton's method from the top's parabola
+  // converges to a real root of another branch at the hand-over depth, and
+  // the branch is followed from the top instead.
+  struct Case {
+    double radius_nm, gamma, Ew;
+  };
+  for (const Case c : {Case{1, 100, 1e8}, Case{3, 100, 1e7}}) {
+    const CurvedPotential barrier(c.Ew, c.radius_nm * 1e-9, c.gamma);
+    const reference::CurvedBarrier ref(c.Ew, c.radius_nm, c.gamma);
+    const double phi = 0.7072 * barrier.lowering_eV();
+    const std::complex<double> z = barrier.complexTurningPoint(phi);
+    EXPECT_LT(std::abs(z - static_cast<std::complex<double>>(ref.complexTurningPoint(phi))), 1e-10 * std::abs(z));
+    // The rule converges more slowly on the long path of so wide a barrier:
+    // measured 1.2e-4 at G = -16.
+    EXPECT_NEAR(barrier.gamowExponent(phi), static_cast<double>(ref.gamow(phi)), 3e-4);
+  }
+}
+
+TEST(CurvedPotentialTest, ExponentIsFiniteDownToTheLowestField) {
+  for (const double R : radii_nm) {
+    for (const double gamma : gammas) {
+      for (const double Ew : {10.0, 1e3, 1e5, 1e7}) {
+        const CurvedPotential barrier(Ew, R * 1e-9, gamma);
+        for (double depth = 1 / std::numbers::sqrt2; depth < 20; depth *= 1.17) {
+          EXPECT_TRUE(std::isfinite(barrier.gamowExponent(depth * barrier.lowering_eV())))
+              << R << " nm, gamma " << gamma << ", " << Ew << " V/m, depth " << depth;
+        }
+      }
+    }
+  }
+}
+
 TEST(CurvedPotentialTest, TopLiesAboveThePlanarOneByAboutOnePointFiveQOverR) {
   // To first order in 1/R, U_m = Af - 2 sqrt(F Q) + 1.5 Q / R.
   for (const double Ew : fields_V_per_m) {
