@@ -21,6 +21,8 @@ constexpr double voltsPerNanometrePerVoltPerMetre = 1e-9;
 // starting points below; the caps only bound a pathological case, where the
 // safeguard's bisection has halved the bracket to the last bit.
 constexpr int maxRootSteps = 200;
+// Halving or doubling a bracket this often spans every double.
+constexpr int maxBracketSteps = 2100;
 constexpr double rootTolerance = 4 * std::numeric_limits<double>::epsilon();
 // Newton's method for a complex turning point converges in a handful of
 // steps from a start on its branch; one that has not after this many is
@@ -122,12 +124,18 @@ CurvedPotential::CurvedPotential(double Ew_V_per_m, double radius_m, double gamm
       a_(R_ * (gamma - 1)),
       nodes_(gamowNodes),
       schottkyLowering_(schottkyLowering_eV(Ew_V_per_m)) {
+  // Without a field (or with one no double holds) there is no top: the
+  // barrier's every length is NaN.
+  if (!(F_ > 0 && std::isfinite(F_))) {
+    xm_ = lowering_ = curvature_ = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
   // W' < 0 below the top and > 0 beyond; the planar top sqrt(Q / F) lies
   // close to it (the curved one is nearer the surface).
   double lo = std::sqrt(imageChargeConstant_eVnm / F_);
   double hi = lo;
-  while (slope(lo) >= 0) lo *= 0.5;
-  while (slope(hi) <= 0) hi *= 2;
+  for (int step = 0; step < maxBracketSteps && slope(lo) >= 0; ++step) lo *= 0.5;
+  for (int step = 0; step < maxBracketSteps && slope(hi) <= 0; ++step) hi *= 2;
   for (int step = 0; step < maxRootSteps && hi - lo > rootTolerance * hi; ++step) {
     const double mid = 0.5 * (lo + hi);
     (slope(mid) < 0 ? lo : hi) = mid;
@@ -172,9 +180,9 @@ CurvedPotential::TurningPoints CurvedPotential::turningPoints(double phi) const 
   const double start1 = nearTop ? xm_ - halfWidth : 2 * imageChargeConstant_eVnm / (phi + discriminant);
   const double start2 = nearTop ? xm_ + halfWidth : (phi + discriminant) / (2 * F_);
   double lo = std::min(start1, xm_);
-  while (depthFunction(lo) <= phi) lo *= 0.5;
+  for (int step = 0; step < maxBracketSteps && depthFunction(lo) <= phi; ++step) lo *= 0.5;
   double hi = std::max(start2, xm_);
-  while (depthFunction(hi) <= phi) hi *= 2;
+  for (int step = 0; step < maxBracketSteps && depthFunction(hi) <= phi; ++step) hi *= 2;
   const double x1 = bracketedNewton(fAndSlope, lo, xm_, std::clamp(start1, lo, xm_));
   const double x2 = bracketedNewton(fAndSlope, xm_, hi, std::clamp(start2, xm_, hi));
   return {x1, x2};

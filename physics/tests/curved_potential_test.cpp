@@ -120,6 +120,16 @@ TEST(CurvedPotentialTest, ExponentIsFiniteDownToTheLowestField) {
   }
 }
 
+TEST(CurvedPotentialTest, WithoutAFieldHasNoTop) {
+  for (const double Ew :
+       {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    const CurvedPotential barrier(Ew, 20e-9, 10);
+    EXPECT_TRUE(std::isnan(barrier.top_nm())) << Ew;
+    EXPECT_TRUE(std::isnan(barrier.lowering_eV())) << Ew;
+    EXPECT_TRUE(std::isnan(barrier.gamowExponent(4.5))) << Ew;
+  }
+}
+
 TEST(CurvedPotentialTest, TopLiesAboveThePlanarOneByAboutOnePointFiveQOverR) {
   // To first order in 1/R, U_m = Af - 2 sqrt(F Q) + 1.5 Q / R.
   for (const double Ew : fields_V_per_m) {
