@@ -34,10 +34,12 @@ struct PointQuantity {
   std::size_t chunkPoints;
 };
 
-// An output array with its name in the C signature.
+// An output array with its name in the C signature: point i's value at
+// values[i * stride] (a stride above 1 for a field of an array of structs).
 struct Output {
   const char* name;
   double* values;
+  std::size_t stride = 1;
 };
 
 // The quantity at n points into the outputs: the C interface's return value.
