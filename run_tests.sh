@@ -44,4 +44,7 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMISSION_TESTS=ON > /dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure -j2
+# The recomputation of the pinned long-double references (label
+# slow-reference) is left out; run it with
+#   ctest --test-dir build -L slow-reference
+ctest --test-dir build --output-on-failure -j2 -LE slow-reference
