@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 # environment; nbclient, nbformat and ipykernel to run the tutorial notebook;
 # Sphinx with its extensions, Doxygen and pandoc to build the manual.
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libboost-dev
-          python3-matplotlib python3-numpy python3-pytest python3-scipy python3-dev pybind11-dev
+          python3-matplotlib python3-mpmath python3-numpy python3-pytest python3-scipy python3-dev pybind11-dev
           python3-venv python3-pip python3-setuptools python3-wheel python3-nbclient python3-nbformat python3-ipykernel
           python3-sphinx python3-myst-parser python3-numpydoc python3-breathe python3-nbsphinx
           python3-sphinx-rtd-theme doxygen pandoc)
