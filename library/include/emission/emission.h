@@ -100,10 +100,10 @@ struct Options {
   double richardsonFactor = 1.0;
   ErrorMode errors = ErrorMode::raise;
   Convergence convergence = Convergence::confirmed;
-  // Array calls poll it between points: once stop is requested, the
-  // threads finish the point in hand and stop, and the call throws
-  // Cancelled after every thread it started has ended. Single calls do not
-  // poll it.
+  // Array calls poll it between points (energyDistribution between
+  // energies): once stop is requested, the threads finish the point in hand
+  // and stop, and the call throws Cancelled after every thread it started
+  // has ended. Single calls do not poll it.
   std::stop_token stop;
 };
 
@@ -344,7 +344,8 @@ CurrentAndEnergyFluxes currentAndEnergyFlux(std::span<const double> Tw_K, std::s
 // One Romberg integration per energy below the level where the barrier is
 // crossed freely. A NaN energy gives NaN; +-infinity give 0.
 // Errors: InvalidArgument for the point; IntegrationError when an
-// integration fails (ErrorMode::nan: NaN at that energy).
+// integration fails (ErrorMode::nan: NaN at that energy); Cancelled when
+// options.stop is requested.
 std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV,
                                        std::span<const double> energies_eV, const Options& options = {});
 
