@@ -116,7 +116,12 @@ def run_doxygen(app) -> None:
         "AUTOLINK_SUPPORT": "NO",
         "JAVADOC_AUTOBRIEF": "NO",
         "ENABLE_PREPROCESSING": "YES",
-        "MACRO_EXPANSION": "NO",
+        # The C header's export macro marks symbols for the linker only, and
+        # its typedef'd struct is one type: shown as C users write them.
+        "MACRO_EXPANSION": "YES",
+        "EXPAND_ONLY_PREDEF": "YES",
+        "PREDEFINED": "ETF_API=",
+        "TYPEDEF_HIDES_STRUCT": "YES",
         "QUIET": "YES",
         "WARNINGS": "YES",
         "WARN_IF_UNDOCUMENTED": "NO",
