@@ -34,7 +34,7 @@ struct BadPoint {
   double singleStage;  // the relative error of version 1.1's rule against the reference (this test prints it)
 };
 
-// From the dense maps of the README domain and from random points of the
+// From the dense maps of the manual (accuracy) and from random points of the
 // wide domain; the band 465.85-467.00 K at 10**9.7 V/m, 2.5 eV, was
 // accepted at stage 6 by version 1.1 and is at stage 8 now.
 const BadPoint badPoints[] = {
