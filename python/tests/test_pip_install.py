@@ -68,6 +68,11 @@ def test_pip_installs_the_package_into_a_fresh_environment(program, tmp_path):
     assert len(records) == len(installed["jMG"]) == 120
     assert [record[17:30] for record in records] == [format_sci(j) for j in installed["jMG"]]
 
+    # The installed command names itself as users call it.
+    usage = subprocess.run([str(venv / "bin" / "emission-tf-plot"), "--help"], env=environment, capture_output=True,
+                           text=True, check=True).stdout
+    assert usage.startswith("usage: emission-tf-plot "), usage
+
     # README: `python -m ipykernel install --user --name emission-tf`; here
     # into a folder of the test instead of the user's own.
     jupyter = tmp_path / "jupyter"
