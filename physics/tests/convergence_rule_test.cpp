@@ -33,7 +33,7 @@ struct PlateauPoint {
   double singleStage;  // the relative error of the single-stage rule against the reference
 };
 
-// From the dense maps of the README domain and from random points of the
+// From the dense maps of the manual (accuracy) and from random points of the
 // wide domain: two stages' extrapolations agree on a plateau while the
 // integrand's narrow peak is still under-resolved. The band 465.85-467.00 K
 // at 10**9.7 V/m, 2.5 eV, is accepted at stage 6 by the single-stage rule

@@ -211,7 +211,7 @@ _COMMON = """
         integration; "nan" gives NaN at exactly those points instead.
     convergence : {"confirmed", "single-stage", "none"}
         The stopping rule of jMG's Romberg integration; "confirmed" (the
-        default) is the program's (see README, "Numerics").
+        default) is the program's (manual: accuracy).
 
     Returns
     -------
@@ -269,7 +269,7 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     integrand; below 10 V/m the Richardson-Schottky value. Valid from
     cryogenic temperatures to far above melting; 0 where the current lies
     below the smallest double. Its accuracy against a converged quadrature
-    of the same model is stated in README, "Numerics".
+    of the same model is stated in the manual: accuracy.
 
     The points of one field value share the barrier's transmission, so a
     grid of temperatures by fields costs a fraction of its single calls
