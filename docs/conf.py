@@ -176,6 +176,32 @@ def insert_toctrees(app, docname: str, source: list[str]) -> None:
         source[0] = source[0].replace(TOCTREE_MARKER, toctrees(set(app.env.found_docs)))
 
 
+# The Python API page documents every name of emission_tf.__all__: those it
+# does not place in a section of its own are listed where this line stands.
+PYTHON_API_PAGE = "python_api"
+PYTHON_API_MARKER = "<!-- The other public names of emission_tf.__all__, from conf.py. -->"
+
+
+def other_public_names(page: str) -> str:
+    unplaced = [name for name in emission_tf.__all__ if not re.search(rf"emission_tf\.{name}\b", page)]
+    if not unplaced:
+        return ""
+    lines = ["## Further names", "", "```{eval-rst}"]
+    for name in unplaced:
+        value = getattr(emission_tf, name)
+        kind = ("autoexception" if isinstance(value, type) and issubclass(value, BaseException)
+                else "autoclass" if isinstance(value, type) else "autofunction")
+        lines += [f".. {kind}:: emission_tf.{name}"] + (["   :members:"] if kind == "autoclass" else [])
+    return "\n".join(lines + ["```"])
+
+
+def insert_python_names(app, docname: str, source: list[str]) -> None:
+    if docname == PYTHON_API_PAGE:
+        if PYTHON_API_MARKER not in source[0]:
+            raise RuntimeError(f"{PYTHON_API_PAGE} lacks the line {PYTHON_API_MARKER}")
+        source[0] = source[0].replace(PYTHON_API_MARKER, other_public_names(source[0]))
+
+
 def plain_stars(app, what, name, obj, options, lines: list[str]) -> None:
     """The docstrings write powers and the table's overflow marks as in
     Python and in the table (A/m**2, "****"), which reStructuredText would
@@ -208,3 +234,4 @@ def setup(app):
     app.connect("autodoc-process-docstring", plain_stars)
     app.connect("builder-inited", run_doxygen)
     app.connect("source-read", insert_toctrees)
+    app.connect("source-read", insert_python_names)

@@ -22,7 +22,7 @@
 #include "ground/fp_mode.h"
 #include "physics/emission_formulas.h"
 #include "physics/jh_formula.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -39,7 +39,7 @@ struct Case {
 };
 
 // The points where a trapping caller died before the library set its own
-// environment (README's cryogenic example, whose supply tail overflows exp;
+// environment (the manual's cryogenic example, page program, whose supply tail overflows exp;
 // a cold low field, where the convergence test divides 0 by 0; jFN at zero
 // field, 0 times ln 0), and every current density at a thermo-field point.
 const Case cases[] = {
@@ -64,7 +64,7 @@ double programValue(const Case& c) {
     setFlushToZeroMode();
     switch (c.quantity) {
       case Quantity::jMG:
-        value = evaluateJmg(c.Ew, c.Tw, c.Af).jMG;
+        value = evaluateJmg(c.Ew, c.Tw, c.Af)[0].value;
         break;
       case Quantity::jR:
         value = classicalCurrents(c.Ew, c.Tw, c.Af).jR;
