@@ -31,7 +31,7 @@ using BlockFunction = int (*)(const double* const* in, std::size_t n, double* ou
 template <int model, auto quantity>
 int pointQuantity(const double* const* in, std::size_t n, double* out, int* status) {
   const etf_options options = evaluationOptions(model);
-  return quantity(&options, n, in[0], in[1], in[2], out, status);
+  return quantity(&options, n, in[0], in[1], in[2], out, nullptr, status);
 }
 
 struct ComsolFunction {

@@ -43,7 +43,17 @@ int main() {
     emission::Options options;
     options.model = model;
     const std::string suffix = model == emission::Model::exact ? "_exact" : "";
-    for (const auto& [name, array] : quantities) printValues(name + suffix, array(Tw, Ew, Af, 1, options));
+    for (const auto& [name, array] : quantities) {
+      printValues(name + suffix, array(Tw, Ew, Af, 1, options));
+      if (name == std::string("jmg"))
+        printValues("jmg_error" + suffix, emission::jMGWithError(Tw, Ew, Af, 1, options).error);
+      if (name == std::string("energy_flux")) {
+        printValues("energy_flux_error" + suffix, emission::energyFluxWithError(Tw, Ew, Af, 1, options).error);
+      }
+      if (name == std::string("mean_energy")) {
+        printValues("mean_energy_error" + suffix, emission::meanEnergyWithError(Tw, Ew, Af, 1, options).error);
+      }
+    }
     const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(Tw, Ew, Af, 1, options);
     printValues("j" + suffix, both.j_A_per_m2);
     printValues("q" + suffix, both.q_W_per_m2);

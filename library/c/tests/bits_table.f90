@@ -16,7 +16,8 @@ program bits_table
   ! The type's default initialisation is the C library's defaults.
   defaults = etf_default_options()
   if (options%model /= defaults%model .or. options%richardson_factor /= defaults%richardson_factor .or. &
-      options%convergence /= defaults%convergence .or. options%threads /= defaults%threads) error stop 2
+      options%rtol /= defaults%rtol .or. options%convergence /= defaults%convergence .or. &
+      options%threads /= defaults%threads) error stop 2
 
   n = 0
   do
@@ -35,6 +36,8 @@ program bits_table
     end if
     call etf_jmg(Tw(:n), Ew(:n), Af(:n), a, status, options)
     call print_values('jmg')
+    call etf_jmg(Tw(:n), Ew(:n), Af(:n), b, status, options, error=a)
+    call print_values('jmg_error')
     call etf_jr(Tw(:n), Ew(:n), Af(:n), a, status, options)
     call print_values('jr')
     call etf_jrs(Tw(:n), Ew(:n), Af(:n), a, status, options)
@@ -45,8 +48,12 @@ program bits_table
     call print_values('jh')
     call etf_energy_flux(Tw(:n), Ew(:n), Af(:n), a, status, options)
     call print_values('energy_flux')
+    call etf_energy_flux(Tw(:n), Ew(:n), Af(:n), b, status, options, error=a)
+    call print_values('energy_flux_error')
     call etf_mean_energy(Tw(:n), Ew(:n), Af(:n), a, status, options)
     call print_values('mean_energy')
+    call etf_mean_energy(Tw(:n), Ew(:n), Af(:n), b, status, options, error=a)
+    call print_values('mean_energy_error')
     call etf_current_and_energy_flux(Tw(:n), Ew(:n), Af(:n), a, b, status, options)
     call print_values('j')
     a = b

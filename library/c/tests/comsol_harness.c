@@ -23,13 +23,13 @@ static last_error_function get_last_error;
 /* eval on the block; 1 when every value has the C function's bits. */
 static int same_as_c(const char *name, int model,
                      int (*c)(const etf_options *, size_t, const double *, const double *, const double *, double *,
-                              int *),
+                              double *, int *),
                      const double **in) {
   double comsol[block], expected[block];
   etf_options options = etf_default_options();
   options.model = model;
   if (eval(name, 3, in, NULL, block, comsol, NULL) != 1) return 0;
-  if (c(&options, block, in[0], in[1], in[2], expected, NULL) != 0) return 0;
+  if (c(&options, block, in[0], in[1], in[2], expected, NULL, NULL) != 0) return 0;
   return memcmp(comsol, expected, sizeof comsol) == 0;
 }
 
