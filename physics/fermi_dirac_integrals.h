@@ -22,6 +22,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -31,6 +32,14 @@ namespace emission {
 // levels above z. Positive and falling; pi**2/12 at z = 0, exp(-z) for
 // large z, z**2/2 + pi**2/6 for large -z. NaN for NaN.
 double supplyAbove(double z);
+
+// The supply L(u) = ln(1 + exp(-u)) = -dC/du for every real u, without
+// cancellation: log1p(exp(-u)) for u >= 0, -u + log1p(exp(u)) below.
+double supplyAt(double u);
+
+// The Fermi-Dirac occupation f(u) = 1 / (1 + exp(u)) = -dL/du, exactly 1
+// below u of about -37 and 0 above about 709.8.
+inline double occupation(double u) { return 1 / (1 + std::exp(u)); }
 
 // pi**2/6 = zeta(2), the constant of the reflection of C.
 inline constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;

@@ -23,4 +23,9 @@ CurrentAndEnergyFluxOutcome FieldEvaluator::currentAndEnergyFluxAt(double Tw, do
                 : evaluateCurrentAndEnergyFlux(Ew_, Tw, Af, integration_, model_);
 }
 
+DerivativesOutcome FieldEvaluator::derivativesAt(double Tw, double Af) const {
+  return table_ ? evaluateDerivativesTabulated(*table_, Tw, Af, integration_, model_.richardsonFactor)
+                : evaluateDerivatives(Ew_, Tw, Af, integration_, model_);
+}
+
 }  // namespace emission

@@ -9,6 +9,7 @@
 
 #include "integration/romberg.h"
 #include "physics/emission_model.h"
+#include "physics/derivatives.h"
 #include "physics/energy_flux.h"
 #include "physics/murphy_good.h"
 #include "physics/transmission_table.h"
@@ -46,6 +47,10 @@ class FieldEvaluator {
 
   // jMG and the energy flux in one pass, the same way: j is jmgAt's value.
   CurrentAndEnergyFluxOutcome currentAndEnergyFluxAt(double Tw, double Af) const;
+
+  // j, q and their derivatives in Tw, Ew and Af in one pass, the same way:
+  // j and q are currentAndEnergyFluxAt's values.
+  DerivativesOutcome derivativesAt(double Tw, double Af) const;
 
  private:
   double Ew_;

@@ -30,6 +30,18 @@ inline double transmission(double TunnelFac, double root, double v) {
   return w / (w + 1);
 }
 
+// Ew dD/dEw at fixed y, the transmission's response to the field through
+// TunnelFac ~ Ew**(-1/4): D (1 - D) G / 4 with G = TunnelFac v / root, from
+// the same w as transmission(). Positive below the barrier top, negative
+// above it (v < 0 there). w stays finite from 10 V/m on (TunnelFac <= 898
+// makes -G at most 413), and (D / (w + 1)) keeps 1 - D = 1 / (w + 1) free of
+// cancellation where D is close to 1.
+inline double transmissionFieldSlope(double TunnelFac, double root, double v) {
+  const double minusG = ((-TunnelFac) / root) * v;
+  const double w = std::exp(minusG);
+  return ((w / (w + 1)) / (w + 1)) * (-0.25 * minusG);
+}
+
 // What the integrand at an abscissa y forms before its last step, shared by
 // func and the energy flux's integrand: the quotient q = DelA_kT / y, the
 // supply L at the level a = Af_kT - q, y2 = y*y and the transmission D.

@@ -23,4 +23,15 @@ std::span<const double> TransmissionTable::stage(int n) const {
   return {D, count};
 }
 
+std::span<const double> TransmissionTable::fieldSlope(int n) const {
+  const auto count = static_cast<std::size_t>(stageSize(n));
+  const double* S = fieldSlopes_.get(n, count, [this, n, count](double* out) {
+    const AbscissaStage abscissae = abscissaQuantities(n, model_);
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = transmissionFieldSlope(TunnelFac_, abscissae.root[i], abscissae.v[i]);
+    }
+  });
+  return {S, count};
+}
+
 }  // namespace emission

@@ -31,11 +31,16 @@ class TransmissionTable {
   // indexed like them, formed exactly as the integrand forms it.
   std::span<const double> stage(int n) const;
 
+  // Ew dD/dEw at fixed y at the same abscissae (transmissionFieldSlope),
+  // for the field derivatives; filled on first use like D.
+  std::span<const double> fieldSlope(int n) const;
+
  private:
   double Ew_;
   double TunnelFac_;
   MurphyGoodModel model_;
   StageArrays<rombergMaxStages> stages_;
+  StageArrays<rombergMaxStages> fieldSlopes_;
 };
 
 }  // namespace emission
