@@ -30,30 +30,21 @@ class TabulatedDerivativeIntegrands {
   TabulatedIntegrand current_;
 };
 
-// The occupation 1 / (1 + exp(a)) at the levels a = Af_kT - q, into f. Below
-// deepLevel it is exactly 1 without the exponential; where the transmission
-// is 0 every integrand is a zero whatever f is, and +0 stands for it.
-void occupationOfAll(double* f, const double* q, const double* D, double Af_kT, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const double a = Af_kT - q[i];
-    f[i] = D[i] == 0 ? 0.0 : a < deepLevel ? 1.0 : occupation(a);
-  }
+// The occupation at the levels a = Af_kT - q, into f.
+EMISSION_VECTOR_CLONES
+void occupationOfAll(double* __restrict f, const double* __restrict q, double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) f[i] = occupation(Af_kT - q[i]);
 }
 
-// All eight integrands from the supply L (in out[jOf]), the quotient q (in
-// out[qOf]) and the occupation f (in out[djdTw]), as derivativeIntegrandsAt
-// forms them. Vector arithmetic rounds as scalar arithmetic does.
+// All eight integrands from the supply L (in fj), the quotient q (in fq)
+// and the occupation f (in fjT), as derivativeIntegrandsAt forms them.
+// Vector arithmetic rounds as scalar arithmetic does; the arrays are
+// distinct (restrict), so that the loop vectorises.
 EMISSION_VECTOR_CLONES
-void allIntegrandsOfAll(double* const* out, std::size_t first, const double* y2, const double* r, const double* D,
-                        const double* S, double Af_kT, std::size_t n) {
-  double* const fj = out[jOf] + first;
-  double* const fq = out[qOf] + first;
-  double* const fjT = out[djdTw] + first;
-  double* const fjE = out[djdEw] + first;
-  double* const fjA = out[djdAf] + first;
-  double* const fqT = out[dqdTw] + first;
-  double* const fqE = out[dqdEw] + first;
-  double* const fqA = out[dqdAf] + first;
+void allIntegrandsOfAll(double* __restrict fj, double* __restrict fq, double* __restrict fjT, double* __restrict fjE,
+                        double* __restrict fjA, double* __restrict fqT, double* __restrict fqE, double* __restrict fqA,
+                        const double* __restrict y2, const double* __restrict r, const double* __restrict D,
+                        const double* __restrict S, double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const double quotient = fq[i];
     const double a = Af_kT - quotient;
@@ -93,9 +84,11 @@ void TabulatedDerivativeIntegrands::operator()(const TrapezoidStage& stage,
   for (std::size_t first = 0; first < y.size(); first += TabulatedIntegrand::blockSize) {
     const std::size_t n = std::min(TabulatedIntegrand::blockSize, y.size() - first);
     current_.supplyOfBlock(stage, first, n, out[jOf] + first, out[qOf] + first);
-    occupationOfAll(out[djdTw] + first, out[qOf] + first, D.data() + first, params.Af_kT, n);
-    allIntegrandsOfAll(out.data(), first, quantities.y2.data() + first, quantities.inverseY2.data() + first,
-                       D.data() + first, S.data() + first, params.Af_kT, n);
+    occupationOfAll(out[djdTw] + first, out[qOf] + first, params.Af_kT, n);
+    allIntegrandsOfAll(out[jOf] + first, out[qOf] + first, out[djdTw] + first, out[djdEw] + first,
+                       out[djdAf] + first, out[dqdTw] + first, out[dqdEw] + first, out[dqdAf] + first,
+                       quantities.y2.data() + first, quantities.inverseY2.data() + first, D.data() + first,
+                       S.data() + first, params.Af_kT, n);
   }
 }
 
@@ -193,8 +186,9 @@ DerivativeAssembly derivativeAssembly(const PointSetup& point, double Ew, double
   return assembly;
 }
 
-RombergSettings derivativeSettings(const RombergSettings& current, double handOver, double DelA_kT) {
-  RombergSettings settings = energyFluxSettings(current);
+RombergSettings derivativeSettings(const RombergSettings& current, bool changesSign, double handOver,
+                                   double DelA_kT) {
+  RombergSettings settings = changesSign ? energyFluxSettings(current) : current;
   const double bound = current.relativeTolerance * (std::abs(handOver) / DelA_kT);
   // An infinite or NaN bound (an overflowed point) is no bound.
   settings.absoluteTolerance = std::isfinite(bound) ? bound : 0.0;

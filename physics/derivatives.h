@@ -101,15 +101,17 @@ struct DerivativeAssembly {
 };
 DerivativeAssembly derivativeAssembly(const PointSetup& point, double Ew, double Tw, MurphyGoodModel model, double A);
 
-// The settings of each derivative's integral, from those of the current's:
-// energyFluxSettings (the test against the integral of the magnitude of its
-// integrand), and besides an absolute bound of the relative tolerance times
-// the hand-over term (in the integral's units): the integral need only be
-// accurate relative to the derivative it is added to. Beyond the barrier
-// top (z < 0) in cold emission the temperature derivatives' integrals are
-// a vanishing share of the derivative, made of rounding noise, which no test
-// relative to themselves accepts.
-RombergSettings derivativeSettings(const RombergSettings& current, double handOver, double DelA_kT);
+// The settings of a derivative's integral, from those of the current's: the
+// same rule and tolerances, tested against the integral of the magnitude of
+// its integrand where that integrand changes sign (dq/dEw and dq/dAf; for
+// the others, of one sign, that test is the relative one and its sums of
+// magnitudes are spared), and besides an absolute bound of the relative
+// tolerance times the hand-over term (in the integral's units): the
+// integral need only be accurate relative to the derivative it is added
+// to. Beyond the barrier top (z < 0) in cold emission the temperature
+// derivatives' integrals are a vanishing share of the derivative, made of
+// rounding noise, which no test relative to themselves accepts.
+RombergSettings derivativeSettings(const RombergSettings& current, bool changesSign, double handOver, double DelA_kT);
 
 // j, q and their derivatives at field Ew (V/m), wall temperature Tw (K),
 // work function Af (eV) in one Romberg pass over the vector integrand that
@@ -130,7 +132,8 @@ DerivativesOutcome evaluateDerivativesWith(double Ew, double Tw, double Af, Make
   componentSettings[jOf] = current;
   componentSettings[qOf] = energyFluxSettings(current);
   for (std::size_t k = djdTw; k < derivativeComponents; ++k) {
-    componentSettings[k] = derivativeSettings(current, assembly.handOver[k], point.params.DelA_kT);
+    const bool changesSign = k == dqdEw || k == dqdAf;
+    componentSettings[k] = derivativeSettings(current, changesSign, assembly.handOver[k], point.params.DelA_kT);
   }
   const RombergVectorResult<derivativeComponents> S = qrombVector<derivativeComponents>(
       makeIntegrand(point.params), murphyGoodAbscissae(), componentSettings);
