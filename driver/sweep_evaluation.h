@@ -8,7 +8,7 @@
 
 #include "driver/sweep_grid.h"
 #include "driver/sweep_options.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 
