@@ -70,14 +70,21 @@ inline double richardsonSchottkyFieldShift(const RichardsonSchottkyPoint& point)
   return point.j == 0 ? 0.0 : point.j * (schottkyCoefficient_eV_per_sqrtVm / (2 * std::sqrt(point.Ew)));
 }
 
-// Every derivative component tests its integral against its tail as well
-// (componentSettings): beyond the barrier top (z < 0) in cold emission the
-// temperature derivatives' integrals are a vanishing share of the
-// derivative, made of rounding noise, which no test relative to themselves
-// accepts.
+// What the derivative components share: they read the occupation and the
+// field slope; they test their integrals against their tails as well
+// (componentSettings), since beyond the barrier top (z < 0) in cold
+// emission the temperature derivatives' integrals are a vanishing share of
+// the derivative, made of rounding noise, which no test relative to
+// themselves accepts; and those whose integrands change sign test against
+// a tenth of the relative tolerance times the integral of |weight|: the
+// integrand of dq/dAf, a f D, is large on both sides of the Fermi level,
+// and with the full tolerance dq/dAf strayed by up to 2.4e-5 of its scale
+// (|q| + kT j) / Af on the broad grid (300 K, 1e9 V/m, 3.5 eV), against
+// 4.7e-6 with a tenth, at no measurable cost in stages.
 struct DerivativeComponent {
   static constexpr bool readsDerivativePieces = true;
   static constexpr bool testedAgainstTail = true;
+  static constexpr double magnitudeShare = 0.1;
 };
 
 // dj/dTw, A/(m**2 K).

@@ -97,7 +97,8 @@ RichardsonSchottkyPoint richardsonSchottkyPoint(double Ew, double Tw, double Af,
 // The settings of a component's convergence test, from the point's: a
 // component whose integrand changes sign is also tested against the
 // integral of |weight| with the relative tolerance (at the inversion
-// temperature the energy flux itself changes sign). A component whose
+// temperature the energy flux itself changes sign), times the component's
+// magnitudeShare where it has one. A component whose
 // testedAgainstTail is true passes besides within the relative tolerance
 // of its tail (in the integral's units, |tail| / DelA_kT): its integral
 // need only be accurate relative to the quantity it is added to
@@ -106,6 +107,7 @@ template <class Component>
 RombergSettings componentSettings(const PointSetup& point) {
   RombergSettings settings = point.settings;
   if (Component::changesSign) settings.l1Tolerance = point.settings.relativeTolerance;
+  if constexpr (requires { Component::magnitudeShare; }) settings.l1Tolerance *= Component::magnitudeShare;
   if constexpr (requires { Component::testedAgainstTail; }) {
     const double bound =
         point.settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);

@@ -38,6 +38,7 @@
 #include <boost/math/special_functions/ellint_1.hpp>
 #include <boost/math/special_functions/ellint_2.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -94,8 +95,8 @@ inline Real tunnellingFunction(Real y, Barrier barrier) {
 inline Real occupation(Real u) { return u > 0 ? std::exp(-u) / (1 + std::exp(-u)) : 1 / (1 + std::exp(u)); }
 
 // j, q and their six derivatives (SI units: per K, per V/m, per eV), with
-// the largest of the quadratures' error estimates relative to the
-// integral of the magnitude of its integrand.
+// the largest of the quadratures' error estimates relative to the value
+// (to the accuracy measure of the tests for q's derivatives).
 struct Derivatives {
   Real j, q, dj_dTw, dj_dEw, dj_dAf, dq_dTw, dq_dEw, dq_dAf;
   Real kT;             // eV
@@ -124,65 +125,99 @@ inline Derivatives derivatives(Real Tw, Real Ew, Real Af, Barrier barrier = Barr
                        -TunnelFac * (v + 3 * t) / (4 * root)};
   };
   using Integrand = std::function<Real(Real)>;
-  // sum of the pieces below z of integrand(y) DelA_kT / y**2, and the
-  // integral of its magnitude.
-  Real worstError = 0;
+  // Each integral below and above z, with its error estimate added to the
+  // running estimate of the quantity in hand.
+  Real error = 0;
   auto integrateBelow = [&](const Integrand& integrand) {
     auto inY = [&](Real y) -> Real { return y <= 0 ? 0 : integrand(y) * DelA_kT / (y * y); };
-    Real total = 0, error = 0, l1 = 0;
+    Real total = 0;
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-      Real e = 0, m = 0;
-      total += Quadrature::integrate(inY, breaks[i], breaks[i + 1], 15, tolerance, &e, &m);
+      Real e = 0;
+      total += Quadrature::integrate(inY, breaks[i], breaks[i + 1], 15, tolerance, &e);
       error += e;
-      l1 += m;
     }
-    if (l1 > 0) worstError = std::max(worstError, error / l1);
     return total;
   };
   auto integrateAbove = [&](const Integrand& integrand) {
-    Real e = 0, m = 0;
-    const Real total = Quadrature::integrate(integrand, z, inf, 15, tolerance, &e, &m);
-    if (m > 0) worstError = std::max(worstError, e / m);
+    Real e = 0;
+    const Real total = Quadrature::integrate(integrand, z, inf, 15, tolerance, &e);
+    error += e;
     return total;
   };
   auto level = [&](Real y) { return Af_kT - DelA_kT / y; };
+  // The quantity's bracket and its error estimate, which starts afresh.
+  struct Bracket {
+    Real value, error;
+  };
+  auto bracket = [&](auto&& compute) {
+    error = 0;
+    const Real value = compute();
+    return Bracket{value, error};
+  };
 
-  const Real J = integrateBelow([&](Real y) { return barrierAt(y).D * supply(level(y)); }) + integrateAbove(supply);
-  const Real Q =
-      integrateBelow([&](Real y) { return barrierAt(y).D * energySupply(level(y)); }) + integrateAbove(energySupply);
+  const Bracket J = bracket([&] {
+    return integrateBelow([&](Real y) { return barrierAt(y).D * supply(level(y)); }) + integrateAbove(supply);
+  });
+  const Bracket Q = bracket([&] {
+    return integrateBelow([&](Real y) { return barrierAt(y).D * energySupply(level(y)); }) +
+           integrateAbove(energySupply);
+  });
   auto currentSlope = [](Real u) { return supply(u) + u * occupation(u); };
   auto energySlope = [](Real u) { return 2 * energySupply(u) + u * u * occupation(u); };
-  const Real JT = integrateBelow([&](Real y) { return barrierAt(y).D * currentSlope(level(y)); }) +
-                  integrateAbove(currentSlope);
-  const Real QT = integrateBelow([&](Real y) { return barrierAt(y).D * energySlope(level(y)); }) +
-                  integrateAbove(energySlope);
+  const Bracket JT = bracket([&] {
+    return integrateBelow([&](Real y) { return barrierAt(y).D * currentSlope(level(y)); }) +
+           integrateAbove(currentSlope);
+  });
+  const Bracket QT = bracket([&] {
+    return integrateBelow([&](Real y) { return barrierAt(y).D * energySlope(level(y)); }) +
+           integrateAbove(energySlope);
+  });
   auto spread = [&](Real y, Real Barrierside::*slope) {
     const Barrierside b = barrierAt(y);
     return b.D * b.oneMinusD * (b.*slope);
   };
-  const Real JA = integrateBelow([&](Real y) { return spread(y, &Barrierside::dG_dAf_kT) * supply(level(y)); });
-  const Real QA = integrateBelow([&](Real y) { return spread(y, &Barrierside::dG_dAf_kT) * energySupply(level(y)); });
-  const Real JE = integrateBelow([&](Real y) { return spread(y, &Barrierside::EwdG_dEw) * supply(level(y)); });
-  const Real QE = integrateBelow([&](Real y) { return spread(y, &Barrierside::EwdG_dEw) * energySupply(level(y)); });
   // The boundary terms at the hand-over level.
   const Real below = 1 - barrierAt(sqrt2).D;
   const Real Lz = supply(z);
   const Real gz = energySupply(z);
   const Real zShift = DelA_kT / (2 * sqrt2);  // -Ew dz/dEw
+  const Bracket JA = bracket([&] {
+    return -below * Lz - integrateBelow([&](Real y) { return spread(y, &Barrierside::dG_dAf_kT) * supply(level(y)); });
+  });
+  const Bracket QA = bracket([&] {
+    return -below * gz -
+           integrateBelow([&](Real y) { return spread(y, &Barrierside::dG_dAf_kT) * energySupply(level(y)); });
+  });
+  const Bracket JE = bracket([&] {
+    return below * Lz * zShift -
+           integrateBelow([&](Real y) { return spread(y, &Barrierside::EwdG_dEw) * supply(level(y)); });
+  });
+  const Bracket QE = bracket([&] {
+    return below * gz * zShift -
+           integrateBelow([&](Real y) { return spread(y, &Barrierside::EwdG_dEw) * energySupply(level(y)); });
+  });
 
   const Real kT = Tw / kelvinPerEv;
   const Real AT2 = richardson * Tw * Tw;
   Derivatives d{};
-  d.j = AT2 * J;
-  d.q = AT2 * kT * Q;
-  d.dj_dTw = richardson * Tw * JT;
-  d.dq_dTw = richardson * Tw * kT * QT;
-  d.dj_dAf = AT2 / kT * (-below * Lz - JA);
-  d.dq_dAf = AT2 * (-below * gz - QA);
-  d.dj_dEw = AT2 / Ew * (below * Lz * zShift - JE);
-  d.dq_dEw = AT2 * kT / Ew * (below * gz * zShift - QE);
+  d.j = AT2 * J.value;
+  d.q = AT2 * kT * Q.value;
+  d.dj_dTw = richardson * Tw * JT.value;
+  d.dq_dTw = richardson * Tw * kT * QT.value;
+  d.dj_dAf = AT2 / kT * JA.value;
+  d.dq_dAf = AT2 * QA.value;
+  d.dj_dEw = AT2 / Ew * JE.value;
+  d.dq_dEw = AT2 * kT / Ew * QE.value;
   d.kT = kT;
-  d.relativeError = worstError;
+  // Relative to the accuracy measure of the tests: |value| for j's, and
+  // for q's at least (|q| + kT j) / x, x the variable (in the brackets'
+  // units (|Q| + J), times kT / Af for the work function).
+  const Real qScale = std::abs(Q.value) + J.value;
+  d.relativeError = std::max({J.error / J.value, Q.error / qScale, JT.error / std::abs(JT.value),
+                              JA.error / std::abs(JA.value), JE.error / std::abs(JE.value),
+                              QT.error / std::max(std::abs(QT.value), qScale),
+                              QA.error / std::max(std::abs(QA.value), qScale * kT / Af),
+                              QE.error / std::max(std::abs(QE.value), qScale)});
   return d;
 }
 
