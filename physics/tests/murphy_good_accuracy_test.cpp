@@ -6,6 +6,7 @@
 // function and the exact integral above z, so that neither the closed-form
 // term, the supply series nor the Romberg extrapolation is shared.
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,10 @@ constexpr double worstBound = 2e-5;
 double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome& o) {
   const ReferenceValue ref = referenceJmg(Ew, Tw, Af);
   EXPECT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-  return static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+  return static_cast<double>(std::abs((o[0].value - ref.jMG) / ref.jMG));
 }
 
 TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
-  double worst = 0;
   int compared = 0;
   for (double Af : reference::broadGridWorkFunctions_eV) {
     for (double Ew : reference::broadGridFields_V_per_m) {
@@ -56,19 +56,17 @@ TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = deviationFromReference(Ew, Tw, Af, o);
         EXPECT_LT(deviation, worstBound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        worst = std::max(worst, deviation);
         ++compared;
       }
     }
   }
   EXPECT_GT(compared, 150);
-  std::printf("compared %d points, largest relative deviation %.3g\n", compared, worst);
 }
 
 struct PrematurePoint {
   const char* name;
   double Tw, Ew, Af;   // K, V/m (ten per decade), eV
-  double unconfirmed;  // relative error of the first pass, for the record
+  double unconfirmed;  // relative error of the first pass (ConvergenceRule::none)
 };
 
 // Points where the first stage that passes the test is far from converged.
@@ -79,9 +77,9 @@ const PrematurePoint prematurePoints[] = {
     {"HotLowWorkFunction", 1000, 5.011872336272725e9, 3.0, 0.0154},
 };
 
-class JmgAccuracyWhereThePassWasPremature : public testing::TestWithParam<PrematurePoint> {};
+class JmgAccuracyWhereTheFirstPassIsFarFromConverged : public testing::TestWithParam<PrematurePoint> {};
 
-TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
+TEST_P(JmgAccuracyWhereTheFirstPassIsFarFromConverged, TheDefaultRuleHoldsTheBoundThatTheFirstPassMisses) {
   const PrematurePoint& p = GetParam();
   const double confirmed = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af));
   EXPECT_LT(confirmed, worstBound);
@@ -90,21 +88,22 @@ TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
   EXPECT_NEAR(first, std::abs(p.unconfirmed), 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereThePassWasPremature, testing::ValuesIn(prematurePoints),
+INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereTheFirstPassIsFarFromConverged, testing::ValuesIn(prematurePoints),
                          [](const testing::TestParamInfo<PrematurePoint>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST(JmgAccuracyTest, RisesWithTemperatureAtHighField) {
-  // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) were
-  // premature, and the current seemed to fall between 400 and 450 K.
+  // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) are far
+  // from converged: taken as they come, the current would fall between 400
+  // and 450 K.
   const double Ew = 7.943282347242822e9;
   double previous = 0;
   for (double Tw : {400.0, 425.0, 450.0, 475.0, 500.0}) {
     const JmgOutcome o = evaluateJmg(Ew, Tw, 4.5);
     EXPECT_LT(deviationFromReference(Ew, Tw, 4.5, o), worstBound) << Tw << " K";
-    EXPECT_GT(o.jMG, previous) << Tw << " K";
-    previous = o.jMG;
+    EXPECT_GT(o[0].value, previous) << Tw << " K";
+    previous = o[0].value;
   }
 }
 
@@ -119,7 +118,8 @@ TEST(JmgAccuracyTest, HighTemperatureModerateFieldApproachesRichardsonSchottky) 
     for (double Ew : {1e7, 1e8}) {
       double previousExcess = std::numeric_limits<double>::infinity();
       for (double Tw : {1000.0, 2000.0, 3000.0}) {
-        const double excess = static_cast<double>(evaluateJmg(Ew, Tw, Af).jMG / richardsonSchottky(Ew, Tw, Af)) - 1;
+        const double excess =
+            static_cast<double>(evaluateJmg(Ew, Tw, Af)[0].value / richardsonSchottky(Ew, Tw, Af)) - 1;
         EXPECT_GT(excess, -1e-4) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         EXPECT_LT(excess, previousExcess) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         previousExcess = excess;
@@ -133,10 +133,10 @@ TEST(JmgAccuracyTest, LowTemperatureHighFieldIsNearlyTemperatureIndependent) {
   // Cold field emission: the electrons tunnel from near the Fermi level, and
   // warming the metal only slightly widens the energy window.
   for (double Af : {2.5, 4.5, 5.5}) {
-    const double cold = evaluateJmg(1e10, 50, Af).jMG;
+    const double cold = evaluateJmg(1e10, 50, Af)[0].value;
     double previous = cold;
     for (double Tw : {100.0, 150.0}) {
-      const double warmer = evaluateJmg(1e10, Tw, Af).jMG;
+      const double warmer = evaluateJmg(1e10, Tw, Af)[0].value;
       EXPECT_GT(warmer, previous) << Tw << " K, " << Af << " eV";
       EXPECT_LT(warmer / cold - 1, 3e-3) << Tw << " K, " << Af << " eV";
       previous = warmer;

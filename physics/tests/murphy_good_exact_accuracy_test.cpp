@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/long_double_reference.h"
 
 namespace emission {
@@ -36,7 +36,6 @@ constexpr double bound = 1e-5;
 const EmissionModel exactModel{MurphyGoodModel::exact, 1.0};
 
 TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
-  double worst = 0;
   int compared = 0;
   for (double Af : reference::broadGridWorkFunctions_eV) {
     for (double Ew : reference::broadGridFields_V_per_m) {
@@ -46,15 +45,13 @@ TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
         ASSERT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const JmgOutcome o = evaluateJmg(Ew, Tw, Af, {}, exactModel);
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const double deviation = static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+        const double deviation = static_cast<double>(std::abs((o[0].value - ref.jMG) / ref.jMG));
         EXPECT_LT(deviation, bound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        worst = std::max(worst, deviation);
         ++compared;
       }
     }
   }
   EXPECT_GT(compared, 150);
-  std::printf("compared %d points, largest relative deviation %.3g\n", compared, worst);
 }
 
 TEST(ExactJmgAccuracyTest, ReferencePoints) {
@@ -71,7 +68,7 @@ TEST(ExactJmgAccuracyTest, ReferencePoints) {
   for (const auto& p : points) {
     const ReferenceValue ref = referenceExactJmg(p.Ew, p.Tw, p.Af);
     EXPECT_NEAR(static_cast<double>(ref.jMG) / p.jMG, 1.0, 2e-10) << p.Tw << " K, " << p.Ew << " V/m";
-    const double jMG = evaluateJmg(p.Ew, p.Tw, p.Af, {}, exactModel).jMG;
+    const double jMG = evaluateJmg(p.Ew, p.Tw, p.Af, {}, exactModel)[0].value;
     EXPECT_NEAR(jMG / p.jMG, 1.0, bound) << p.Tw << " K, " << p.Ew << " V/m";
   }
 }

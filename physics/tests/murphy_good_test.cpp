@@ -1,4 +1,5 @@
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ TEST(ClosedFormTermTest, KnownValues) {
     double C;
     double tolerance;  // absolute; 0 demands the exact double
   };
+  // The closed-form term's values to six digits, from its formula written
+  // afresh (physics/tests/reference_literals.py prints them beside
+  // -Li2(-exp(-z)), within 5e-5 of them); pi**2/12 and pi**2/6 to the
+  // double.
   const Case cases[] = {
       {0.0, 0.8224670334241132, 0.0},   // pi**2/12, exact
       {-0.0, 0.8224670334241132, 0.0},  // no reflection for negative zero
@@ -94,7 +99,10 @@ struct Reference {
 
 // Reference points: thermo-field at 2000 K, field emission at 300 K, the
 // low-temperature point where exp(a) overflows in the tail of the supply,
-// and both sides of the 10 V/m switch.
+// and both sides of the 10 V/m switch. The values are the program's method
+// written afresh in Python, to six digits; physics/tests/reference_literals.py
+// prints them beside a 30-digit quadrature of the same physics, which they
+// match within 1e-5 (within 2.3e-6 here, the closed-form term's share).
 const Reference references[] = {
     {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7}, {300, 5e9, 4.5, 3.78128e9, 2e-6, 10}, {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
     {2000, 10.0, 4.5, 22.2231, 5e-6, 0},  {2000, 9.999, 4.5, 22.2231, 5e-6, 0},
@@ -104,10 +112,10 @@ TEST(JmgTest, ReferenceValuesAndStages) {
   for (const Reference& r : references) {
     const JmgOutcome o = evaluateJmg(r.Ew, r.Tw, r.Af);
     EXPECT_EQ(o.failure, IntegrationFailure::none) << r.Tw << " K, " << r.Ew << " V/m";
-    EXPECT_NEAR(o.jMG, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
+    EXPECT_NEAR(o[0].value, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
     if (r.acceptedStage != 0) {
       // The stage after the one that passed confirms it.
-      EXPECT_EQ(o.acceptedStage, r.acceptedStage) << r.Tw << " K, " << r.Ew << " V/m";
+      EXPECT_EQ(o[0].acceptedStage, r.acceptedStage) << r.Tw << " K, " << r.Ew << " V/m";
       EXPECT_EQ(o.stages, r.acceptedStage + 1) << r.Tw << " K, " << r.Ew << " V/m";
     }
     if (r.Ew >= 10.0) {
@@ -128,7 +136,7 @@ TEST(JmgTest, ZeroIntegralGivesTheClosedFormTermsShare) {
   // closed-form term is 0 as well (jMG is far below the smallest double).
   const JmgOutcome o = evaluateJmg(1e7, 50, 4.5);
   EXPECT_EQ(o.failure, IntegrationFailure::none);
-  EXPECT_EQ(o.jMG, 0.0);
+  EXPECT_EQ(o[0].value, 0.0);
   // Stages 1 to 6, and the integrand at the Fermi edge, 0 as well.
   EXPECT_EQ(o.evaluations, 33 + 1);
 }
@@ -138,11 +146,11 @@ TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {
   // converged current; the next stage contradicts it.
   const double Ew = 7.943282347242822e9;
   const JmgOutcome first = evaluateJmg(Ew, 450, 4.5, RombergSettings{.rule = ConvergenceRule::none});
-  EXPECT_EQ(first.acceptedStage, 5);
+  EXPECT_EQ(first[0].acceptedStage, 5);
   EXPECT_EQ(first.evaluations, 17);
   const JmgOutcome confirmed = evaluateJmg(Ew, 450, 4.5);
-  EXPECT_GT(confirmed.acceptedStage, 6);
-  EXPECT_NEAR(first.jMG / confirmed.jMG, 0.953, 1e-3);
+  EXPECT_GT(confirmed[0].acceptedStage, 6);
+  EXPECT_NEAR(first[0].value / confirmed[0].value, 0.953, 1e-3);
 }
 
 TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
@@ -150,14 +158,14 @@ TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
   for (double Ew : {0.0, 1.0, 9.999, belowSwitch}) {
     const JmgOutcome o = evaluateJmg(Ew, 2000, 4.5);
     EXPECT_EQ(o.stages, 0) << Ew;
-    EXPECT_EQ(o.jMG, classicalCurrents(Ew, 2000, 4.5).jRS) << Ew;
+    EXPECT_EQ(o[0].value, classicalCurrents(Ew, 2000, 4.5).jRS) << Ew;
   }
   // From 10 V/m on the integral is computed.
   const JmgOutcome atSwitch = evaluateJmg(10.0, 2000, 4.5);
   EXPECT_GT(atSwitch.stages, 0);
-  EXPECT_NEAR(atSwitch.jMG, evaluateJmg(belowSwitch, 2000, 4.5).jMG, 1e-6 * atSwitch.jMG);
+  EXPECT_NEAR(atSwitch[0].value, evaluateJmg(belowSwitch, 2000, 4.5)[0].value, 1e-6 * atSwitch[0].value);
   // Tw = 0 on the Richardson-Schottky branch gives no current.
-  EXPECT_EQ(evaluateJmg(1.0, 0.0, 4.5).jMG, 0.0);
+  EXPECT_EQ(evaluateJmg(1.0, 0.0, 4.5)[0].value, 0.0);
 }
 
 TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
@@ -166,7 +174,7 @@ TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
   EXPECT_EQ(o.failure, IntegrationFailure::tooManySteps);
   EXPECT_EQ(o.stages, 20);
   EXPECT_EQ(o.evaluations, 524289);
-  EXPECT_TRUE(std::isnan(o.jMG));
+  EXPECT_TRUE(std::isnan(o[0].value));
 }
 
 }  // namespace

@@ -49,12 +49,23 @@ extern "C" {
 const char* etf_version(void) { return EMISSION_VERSION; }
 
 etf_options etf_default_options(void) {
-  // The C++ library's defaults, field by field.
+  // The C++ library's defaults, field by field; its array calls' default
+  // thread count is 0 (one per hardware thread).
   const e::Options defaults;
   etf_options options{};
   options.model = defaults.model == e::Model::exact ? ETF_MODEL_EXACT : ETF_MODEL_APPROXIMATE;
   options.richardson_factor = defaults.richardsonFactor;
-  options.convergence = ETF_CONVERGENCE_CONFIRMED;
+  switch (defaults.convergence) {
+    case e::Convergence::confirmed:
+      options.convergence = ETF_CONVERGENCE_CONFIRMED;
+      break;
+    case e::Convergence::singleStage:
+      options.convergence = ETF_CONVERGENCE_SINGLE_STAGE;
+      break;
+    case e::Convergence::none:
+      options.convergence = ETF_CONVERGENCE_NONE;
+      break;
+  }
   options.threads = 0;
   return options;
 }
