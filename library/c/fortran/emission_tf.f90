@@ -23,7 +23,9 @@
 !   values are NaN and status, if present, ETF_EINVAL);
 ! - error(n) (the quantities of one output): the absolute estimate of each
 !   value's integration error (0 for a closed formula, NaN with a NaN value).
-! etf_last_error() then describes the call's first failure.
+! etf_last_error() then describes the call's first failure. The
+! derivatives come as a type(etf_derivatives_t) per point:
+!   call etf_derivatives(Tw, Ew, Af, d [, status] [, options] [, info])
 module emission_tf
   use, intrinsic :: iso_c_binding, only: c_int, c_double, c_size_t, c_char, c_ptr, c_null_char, c_null_ptr, &
                                          c_associated, c_f_pointer, c_loc
@@ -50,9 +52,16 @@ module emission_tf
     integer(c_int) :: threads = 0
   end type etf_options
 
+  ! jMG and the energy flux with their partial derivatives (emission_tf.h).
+  type, bind(c), public :: etf_derivatives_t
+    real(c_double) :: j_A_per_m2, q_W_per_m2
+    real(c_double) :: dj_dTw_A_per_m2K, dj_dEw_A_per_Vm, dj_dAf_A_per_m2eV
+    real(c_double) :: dq_dTw_W_per_m2K, dq_dEw_W_per_Vm, dq_dAf_W_per_m2eV
+  end type etf_derivatives_t
+
   public :: etf_version, etf_default_options, etf_strerror, etf_last_error, etf_request_stop, etf_clear_stop
   public :: etf_jmg, etf_jr, etf_jrs, etf_jfn, etf_jh, etf_energy_flux, etf_mean_energy
-  public :: etf_current_and_energy_flux, etf_inversion_temperature
+  public :: etf_current_and_energy_flux, etf_inversion_temperature, etf_derivatives
 
   ! The C functions of one output at n points.
   abstract interface
@@ -94,6 +103,14 @@ module emission_tf
       real(c_double), intent(out) :: j(*), q(*)
       integer(c_int), intent(out) :: status(*)
     end function c_current_and_energy_flux
+    integer(c_int) function c_derivatives(options, n, Tw, Ew, Af, out, status) bind(c, name="etf_derivatives")
+      import :: c_int, c_size_t, c_double, etf_options, etf_derivatives_t
+      type(etf_options), intent(in) :: options
+      integer(c_size_t), value :: n
+      real(c_double), intent(in) :: Tw(*), Ew(*), Af(*)
+      type(etf_derivatives_t), intent(out) :: out(*)
+      integer(c_int), intent(out) :: status(*)
+    end function c_derivatives
     integer(c_int) function c_inversion_temperature(options, n, Ew, Af, T, status) &
         bind(c, name="etf_inversion_temperature")
       import :: c_int, c_size_t, c_double, etf_options
@@ -138,6 +155,9 @@ module emission_tf
   interface etf_current_and_energy_flux
     module procedure current_and_energy_flux_points, current_and_energy_flux_point
   end interface etf_current_and_energy_flux
+  interface etf_derivatives
+    module procedure derivatives_points, derivatives_point
+  end interface etf_derivatives
   interface etf_inversion_temperature
     module procedure inversion_temperature_points, inversion_temperature_point
   end interface etf_inversion_temperature
@@ -513,5 +533,54 @@ contains
     T = Ts(1)
     if (present(status)) status = codes(1)
   end subroutine inversion_temperature_point
+
+  ! jMG, the energy flux and their derivatives at each point.
+  subroutine derivatives_points(Tw, Ew, Af, d, status, options, info)
+    real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
+    type(etf_derivatives_t), intent(out), contiguous :: d(:)
+    integer(c_int), intent(out), optional :: status(:)
+    type(etf_options), intent(in), optional :: options
+    integer(c_int), intent(out), optional :: info
+    integer(c_int) :: codes(size(d)), failed
+    real(c_double) :: nan
+    integer :: n
+    n = size(d)
+    nan = ieee_value(nan, ieee_quiet_nan)
+    if (.not. (fits(size(Tw), n) .and. fits(size(Ew), n) .and. fits(size(Af), n))) then
+      d = etf_derivatives_t(nan, nan, nan, nan, nan, nan, nan, nan)
+      if (present(status)) status = ETF_EINVAL
+      if (present(info)) info = -ETF_EINVAL
+      return
+    end if
+    if (present(status)) then
+      if (size(status) /= n) then
+        d = etf_derivatives_t(nan, nan, nan, nan, nan, nan, nan, nan)
+        status = ETF_EINVAL
+        if (present(info)) info = -ETF_EINVAL
+        return
+      end if
+    end if
+    if (n == 0) then
+      if (present(info)) info = 0
+      return
+    end if
+    failed = c_derivatives(options_or_defaults(options), int(n, c_size_t), at_points(Tw, n), at_points(Ew, n), &
+                           at_points(Af, n), d, codes)
+    if (present(status) .and. failed >= 0) status = codes
+    if (present(info)) info = failed
+  end subroutine derivatives_points
+
+  subroutine derivatives_point(Tw, Ew, Af, d, status, options, info)
+    real(c_double), intent(in) :: Tw, Ew, Af
+    type(etf_derivatives_t), intent(out) :: d
+    integer(c_int), intent(out), optional :: status
+    type(etf_options), intent(in), optional :: options
+    integer(c_int), intent(out), optional :: info
+    type(etf_derivatives_t) :: ds(1)
+    integer(c_int) :: codes(1)
+    call derivatives_points([Tw], [Ew], [Af], ds, codes, options, info)
+    d = ds(1)
+    if (present(status)) status = codes(1)
+  end subroutine derivatives_point
 
 end module emission_tf

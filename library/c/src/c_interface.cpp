@@ -3,6 +3,7 @@
 #include "emission/emission_tf.h"
 
 #include <array>
+#include <cstddef>
 
 #include "emission/emission.h"
 #include "library/c/src/call_state.h"
@@ -152,6 +153,29 @@ int etf_current_and_energy_flux(const etf_options* options, size_t n, const doub
       [](double Tw, double Ew, double Af, const e::Options& options) { e::currentAndEnergyFlux(Tw, Ew, Af, options); },
       integrationChunkPoints};
   const std::array<Output, 2> outputs = {Output{"j", j}, Output{"q", q}};
+  return computeAtPoints(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, outputs, nullptr, status);
+}
+
+int etf_derivatives(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
+                    const double* Af_eV, etf_derivatives_t* out, int* status) {
+  static constexpr PointQuantity quantity = {
+      "etf_derivatives",
+      [](Values Tw, Values Ew, Values Af, unsigned threads, const e::Options& options) {
+        e::DerivativesArrays d = e::derivatives(Tw, Ew, Af, threads, options);
+        return ArrayValues{std::move(d.j_A_per_m2),      std::move(d.q_W_per_m2),        std::move(d.dj_dTw_A_per_m2K),
+                           std::move(d.dj_dEw_A_per_Vm), std::move(d.dj_dAf_A_per_m2eV), std::move(d.dq_dTw_W_per_m2K),
+                           std::move(d.dq_dEw_W_per_Vm), std::move(d.dq_dAf_W_per_m2eV)};
+      },
+      nullptr, [](double Tw, double Ew, double Af, const e::Options& options) { e::derivatives(Tw, Ew, Af, options); },
+      integrationChunkPoints};
+  // The struct is eight doubles in the C++ struct's order, without padding:
+  // field k of point i is double k of the struct i.
+  static_assert(sizeof(etf_derivatives_t) == 8 * sizeof(double));
+  static_assert(offsetof(etf_derivatives_t, dq_dAf_W_per_m2eV) == 7 * sizeof(double));
+  constexpr std::size_t fields = sizeof(etf_derivatives_t) / sizeof(double);
+  double* first = out == nullptr ? nullptr : reinterpret_cast<double*>(out);
+  std::array<Output, fields> outputs;
+  for (std::size_t k = 0; k < fields; ++k) outputs[k] = {"out", first == nullptr ? nullptr : first + k, fields};
   return computeAtPoints(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, outputs, nullptr, status);
 }
 

@@ -214,6 +214,42 @@ TEST(CInterface, RelativeToleranceIsTheCppLibrarys) {
   }
 }
 
+TEST(CInterface, DerivativesAreTheCppLibrarysField) {
+  using Field = double etf_derivatives_t::*;
+  using CppField = double emission::Derivatives::*;
+  const std::pair<Field, CppField> fields[] = {
+      {&etf_derivatives_t::j_A_per_m2, &emission::Derivatives::j_A_per_m2},
+      {&etf_derivatives_t::q_W_per_m2, &emission::Derivatives::q_W_per_m2},
+      {&etf_derivatives_t::dj_dTw_A_per_m2K, &emission::Derivatives::dj_dTw_A_per_m2K},
+      {&etf_derivatives_t::dj_dEw_A_per_Vm, &emission::Derivatives::dj_dEw_A_per_Vm},
+      {&etf_derivatives_t::dj_dAf_A_per_m2eV, &emission::Derivatives::dj_dAf_A_per_m2eV},
+      {&etf_derivatives_t::dq_dTw_W_per_m2K, &emission::Derivatives::dq_dTw_W_per_m2K},
+      {&etf_derivatives_t::dq_dEw_W_per_Vm, &emission::Derivatives::dq_dEw_W_per_Vm},
+      {&etf_derivatives_t::dq_dAf_W_per_m2eV, &emission::Derivatives::dq_dAf_W_per_m2eV}};
+  for (const OptionsPair& options : optionSets()) {
+    std::vector<etf_derivatives_t> out(Tw.size());
+    ASSERT_EQ(etf_derivatives(&options.c, Tw.size(), Tw.data(), Ew.data(), Af.data(), out.data(), nullptr), 0)
+        << etf_last_error();
+    for (std::size_t i = 0; i < Tw.size(); ++i) {
+      const emission::Derivatives expected = emission::derivatives(Tw[i], Ew[i], Af[i], options.cpp);
+      for (const auto& [c, cpp] : fields) EXPECT_TRUE(sameBits(out[i].*c, expected.*cpp)) << i;
+    }
+  }
+  // A failed point: every field NaN, the others computed.
+  const etf_options options = etf_default_options();
+  const double T[] = {2000, 2000}, E[] = {1e9, -1}, A[] = {4.5, 4.5};
+  etf_derivatives_t out[2];
+  int status[2];
+  EXPECT_EQ(etf_derivatives(&options, 2, T, E, A, out, status), 1);
+  EXPECT_EQ(status[0], ETF_OK);
+  EXPECT_EQ(status[1], ETF_EINVAL);
+  EXPECT_EQ(out[0].j_A_per_m2, 33044.536178834307);
+  for (const auto& [c, cpp] : fields) EXPECT_TRUE(std::isnan(out[1].*c));
+  EXPECT_STREQ(etf_last_error(), "etf_derivatives: Ew_V_per_m[1] = -1 is negative");
+  EXPECT_EQ(etf_derivatives(&options, 1, T, E, A, nullptr, status), -ETF_EINVAL);
+  EXPECT_STREQ(etf_last_error(), "etf_derivatives: out is NULL with n = 1");
+}
+
 TEST(CInterface, ArraysLongerThanAChunkAreTheCppLibrarys) {
   // More points than one array call of the C++ library takes (4096 for an
   // integration, 65536 for a formula): the chunks' seams are invisible.

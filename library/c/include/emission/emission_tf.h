@@ -191,6 +191,29 @@ ETF_API int etf_inversion_temperature(const etf_options* options, size_t n, cons
                                       const double* Af_eV, double* T_K, int* status);
 /** @} */
 
+/** @name Derivatives for solvers
+ * @{ */
+/** @brief jMG and the energy flux with their partial derivatives in the wall
+ * temperature, the field and the work function: the C++ library's
+ * emission::Derivatives, field by field. Analytic, under the integral sign,
+ * in the same Romberg pass as j and q (docs: derivatives). */
+typedef struct etf_derivatives_t {
+  double j_A_per_m2;        /**< jMG, etf_current_and_energy_flux's j bit for bit */
+  double q_W_per_m2;        /**< the energy flux, etf_current_and_energy_flux's q bit for bit */
+  double dj_dTw_A_per_m2K;  /**< dj/dTw, A/(m**2 K) */
+  double dj_dEw_A_per_Vm;   /**< dj/dEw, A/(m**2) per V/m; +infinity at Ew = 0 */
+  double dj_dAf_A_per_m2eV; /**< dj/dAf, A/(m**2 eV) */
+  double dq_dTw_W_per_m2K;  /**< dq/dTw, W/(m**2 K) */
+  double dq_dEw_W_per_Vm;   /**< dq/dEw, W/(m**2) per V/m; +infinity at Ew = 0 */
+  double dq_dAf_W_per_m2eV; /**< dq/dAf, W/(m**2 eV) */
+} etf_derivatives_t;
+
+/** @brief The derivatives at n points into out[0..n-1] (every field NaN at
+ * a failed point). */
+ETF_API int etf_derivatives(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
+                            const double* Af_eV, etf_derivatives_t* out, int* status);
+/** @} */
+
 /** @name Errors and cancellation
  * @{ */
 /** @brief A static English text of a status code (negated codes too), e.g.
