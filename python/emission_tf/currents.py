@@ -226,7 +226,7 @@ _COMMON = """
         integration; "nan" gives NaN at exactly those points instead.
     convergence : {"confirmed", "single-stage", "none"}
         The stopping rule of jMG's Romberg integration; "confirmed" (the
-        default) is the program's (see the manual, "Numerics").
+        default) is the program's (manual: accuracy).
     {integral}
     Returns
     -------
@@ -273,7 +273,7 @@ def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]
 _INTEGRAL = """rtol : float
         Relative tolerance of the Romberg integration, a finite number
         within [1e-12, 1e-2]; the default 1e-5 is the program's and gives
-        its bits. See the manual, "Python: tolerance, error estimates".
+        its bits (manual: Python options).
     return_error : bool
         True: return (value, error) instead of the value, the error the
         absolute estimate of the value's integration error (NaN where the
@@ -281,7 +281,7 @@ _INTEGRAL = """rtol : float
         the value is the one given without it, bit for bit.
 """
 
-_documented = _with_section("common", _COMMON.lstrip("\n").replace("    {integral}\n", ""))
+_documented = _with_section("common", _COMMON.lstrip("\n").replace("    {integral}\n", "\n"))
 _documented_integral = _with_section("common", _COMMON.lstrip("\n").replace("{integral}", _INTEGRAL).replace(
     """scalars, else a float64 array of their broadcast shape.
 """, """scalars, else a float64 array of their broadcast shape; with
@@ -302,7 +302,7 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     integrand; below 10 V/m the Richardson-Schottky value. Valid from
     cryogenic temperatures to far above melting; 0 where the current lies
     below the smallest double. Its accuracy against a converged quadrature
-    of the same model is stated in the manual, "Numerics and accuracy".
+    of the same model is stated in the manual: accuracy.
 
     The points of one field value share the barrier's transmission, so a
     grid of temperatures by fields costs a fraction of its single calls
