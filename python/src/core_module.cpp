@@ -121,6 +121,18 @@ py::tuple asPython(emission::CurrentAndEnergyFluxEstimates&& values) {
                         asArray(std::move(values.j_A_per_m2.error)), asArray(std::move(values.q_W_per_m2.error)));
 }
 
+// The eight fields of the derivatives, in the order of Derivatives.
+py::tuple asPython(const emission::Derivatives& d) {
+  return py::make_tuple(d.j_A_per_m2, d.q_W_per_m2, d.dj_dTw_A_per_m2K, d.dj_dEw_A_per_Vm, d.dj_dAf_A_per_m2eV,
+                        d.dq_dTw_W_per_m2K, d.dq_dEw_W_per_Vm, d.dq_dAf_W_per_m2eV);
+}
+py::tuple asPython(emission::DerivativesArrays&& d) {
+  return py::make_tuple(asArray(std::move(d.j_A_per_m2)), asArray(std::move(d.q_W_per_m2)),
+                        asArray(std::move(d.dj_dTw_A_per_m2K)), asArray(std::move(d.dj_dEw_A_per_Vm)),
+                        asArray(std::move(d.dj_dAf_A_per_m2eV)), asArray(std::move(d.dq_dTw_W_per_m2K)),
+                        asArray(std::move(d.dq_dEw_W_per_Vm)), asArray(std::move(d.dq_dAf_W_per_m2eV)));
+}
+
 template <class Result>
 using ArrayFunction = Result (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
                                  const emission::Options&);
@@ -343,6 +355,8 @@ PYBIND11_MODULE(_core, m) {
   defineQuantity<emission::CurrentAndEnergyFluxEstimates, emission::CurrentAndEnergyFluxEstimate,
                  emission::currentAndEnergyFluxWithError, emission::currentAndEnergyFluxWithError, 4>(
       m, "current_and_energy_flux_estimate", "(j, q, j's error estimate, q's) at every point, from one integration.");
+  defineQuantity<emission::DerivativesArrays, emission::Derivatives, emission::derivatives, emission::derivatives, 4>(
+      m, "derivatives", "(j, q and their derivatives in Tw, Ew and Af) at every point, from one integration each.");
   m.def(
       "energy_distribution",
       [](double Tw, double Ew, double Af, const FlatArray& E, const py::object& model, double richardsonFactor,
