@@ -13,8 +13,13 @@ namespace emission {
 OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags, unsigned mode) {
   int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | extraFlags, mode);
   if (fd >= 0) return {fd, false, 0};
-  if (!refusesWriting(errno)) return {-1, false, errno};
-  return openReadOnly(name);
+  const int refusal = errno;
+  if (!refusesWriting(refusal)) return {-1, false, refusal};
+  const OpenedFile readOnly = openReadOnly(name);
+  // A file that does not exist was refused its creation: the read-only try
+  // cannot find it, but what failed is the access.
+  if (readOnly.fd < 0 && readOnly.systemError == ENOENT) return {-1, false, refusal};
+  return readOnly;
 }
 
 OpenedFile openReadOnly(const std::string& name) {

@@ -28,7 +28,10 @@ struct OpenedFile {
 
 // Every file on the connection is asked for read and write access first;
 // where the file or its medium refuses writing, it is opened for reading
-// only. extraFlags adds to the read-write open (O_CREAT, with mode).
+// only. extraFlags adds to the read-write open (O_CREAT, with mode). When
+// the file does not exist and cannot be created for lack of access, the
+// refusal is that of the read-write open (access denied, read-only
+// medium), not the read-only try's "not found".
 OpenedFile openReadWriteOrReadOnly(const std::string& name, int extraFlags = 0, unsigned mode = 0);
 
 // Opens name for reading only.

@@ -100,6 +100,11 @@ FlushToZeroScope::FlushToZeroScope() : saved_(enterComputingEnvironment()) {}
 
 FlushToZeroScope::~FlushToZeroScope() { leaveComputingEnvironment(saved_); }
 
+void runInComputingEnvironment(void (*work)(void*), void* context) {
+  const FlushToZeroScope computing;
+  work(context);
+}
+
 GradualUnderflowScope::GradualUnderflowScope() : savedMode_(readMode()) { writeMode(savedMode_ & ~subnormalModeBits); }
 
 GradualUnderflowScope::~GradualUnderflowScope() { writeMode(savedMode_); }

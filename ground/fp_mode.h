@@ -3,6 +3,10 @@
 // time of a call.
 #pragma once
 
+#include <optional>
+#include <type_traits>
+#include <utility>
+
 namespace emission {
 
 // Switches the calling thread's double arithmetic to flush-to-zero with
@@ -38,6 +42,37 @@ class FlushToZeroScope {
  private:
   FloatingPointRegisters saved_;
 };
+
+// Calls work(context) inside a FlushToZeroScope. The call goes through a
+// function pointer into this file, which the compiler of the caller cannot
+// see into: every operation of work happens between entering and leaving
+// the environment. A scope alone is not enough, because the compiler takes
+// the floating-point environment to be fixed and may move arithmetic whose
+// result is used only later (a division, say) past the scope's end, where
+// the caller's traps and rounding apply.
+void runInComputingEnvironment(void (*work)(void*), void* context);
+
+// The value of work() computed in the program's environment (above). An
+// exception thrown by work passes through, the caller's environment back.
+template <class Work>
+std::invoke_result_t<Work&> inComputingEnvironment(Work&& work) {
+  using Result = std::invoke_result_t<Work&>;
+  if constexpr (std::is_void_v<Result>) {
+    runInComputingEnvironment([](void* w) { (*static_cast<std::remove_reference_t<Work>*>(w))(); }, &work);
+  } else {
+    struct Call {
+      std::remove_reference_t<Work>* work;
+      std::optional<Result> result;
+    } call{&work, std::nullopt};
+    runInComputingEnvironment(
+        [](void* c) {
+          Call& call = *static_cast<Call*>(c);
+          call.result.emplace((*call.work)());
+        },
+        &call);
+    return std::move(*call.result);
+  }
+}
 
 // For its lifetime, the calling thread handles subnormals as IEEE says
 // (gradual underflow); the previous mode comes back at the end. For the rare

@@ -39,11 +39,15 @@ EnergyDistribution::Transmitted EnergyDistribution::transmittedUpTo(double u) co
 }
 
 DistributionValue EnergyDistribution::at(double E) const {
+  if (std::isnan(E)) return {std::numeric_limits<double>::quiet_NaN(), IntegrationFailure::none};
   const double u = (E * kelvinPerElectronvolt_K_per_eV) / Tw_;
   if (Ew_ < murphyGoodThresholdField_V_per_m) {
-    // Over the lowered barrier only, with Boltzmann's occupation.
+    // Over the lowered barrier only, with Boltzmann's occupation, which
+    // reaches 0 (exp(-u) underflows) before u - top can overflow: from
+    // there on, up to u = +infinity, the distribution is its limit 0.
     const double top = ((Af_ - schottkyLowering_eV(Ew_)) * kelvinPerElectronvolt_K_per_eV) / Tw_;
-    return {u > top ? scale_ * (std::exp(-u) * (u - top)) : 0.0, IntegrationFailure::none};
+    const double occupation = std::exp(-u);
+    return {u > top && occupation != 0 ? scale_ * (occupation * (u - top)) : 0.0, IntegrationFailure::none};
   }
   // The Fermi-Dirac occupation; exp(u) overflows to +infinity far above
   // the Fermi level, where f is 0.

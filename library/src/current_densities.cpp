@@ -82,13 +82,14 @@ std::vector<double> jH(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned th
 }
 
 double schottkyLowering(double Ew_V_per_m, const Options& options) {
-  library::checkOptions("schottkyLowering", options);
-  if (const char* fault = library::argumentFault(library::Argument::field, Ew_V_per_m)) {
-    if (options.errors == ErrorMode::nan) return std::numeric_limits<double>::quiet_NaN();
-    throw InvalidArgument("schottkyLowering", library::argumentNames[1], 0, false, Ew_V_per_m, fault);
-  }
-  const FlushToZeroScope flushing;
-  return schottkyLowering_eV(Ew_V_per_m);
+  return inComputingEnvironment([&] {
+    library::checkOptions("schottkyLowering", options);
+    if (const char* fault = library::argumentFault(library::Argument::field, Ew_V_per_m)) {
+      if (options.errors == ErrorMode::nan) return std::numeric_limits<double>::quiet_NaN();
+      throw InvalidArgument("schottkyLowering", library::argumentNames[1], 0, false, Ew_V_per_m, fault);
+    }
+    return schottkyLowering_eV(Ew_V_per_m);
+  });
 }
 
 }  // namespace emission

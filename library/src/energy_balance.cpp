@@ -70,59 +70,66 @@ CurrentAndEnergyFluxes currentAndEnergyFlux(Values Tw_K, Values Ew_V_per_m, Valu
 
 std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV, Values energies_eV,
                                        const Options& options) {
-  constexpr const char* function = "energyDistribution";
-  library::checkOptions(function, options);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const bool nanOnError = options.errors == ErrorMode::nan;
-  if (library::pointGivesNan(function, Tw_K, Ew_V_per_m, Af_eV, nanOnError)) {
-    return std::vector<double>(energies_eV.size(), nan);
-  }
-  std::vector<double> result(energies_eV.size());
-  const FlushToZeroScope flushing;
-  const EnergyDistribution distribution(Ew_V_per_m, Tw_K, Af_eV, library::integrationSettings(options),
-                                        library::emissionModel(options));
-  for (std::size_t i = 0; i < energies_eV.size(); ++i) {
-    const DistributionValue d = distribution.at(energies_eV[i]);
-    if (d.failure != IntegrationFailure::none && !nanOnError) {
-      throw IntegrationError(function, i, true, Tw_K, Ew_V_per_m, Af_eV, library::integrationFailureText(d.failure));
+  return inComputingEnvironment([&] {
+    constexpr const char* function = "energyDistribution";
+    library::checkOptions(function, options);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool nanOnError = options.errors == ErrorMode::nan;
+    if (library::pointGivesNan(function, Tw_K, Ew_V_per_m, Af_eV, nanOnError)) {
+      return std::vector<double>(energies_eV.size(), nan);
     }
-    result[i] = d.failure == IntegrationFailure::none ? d.value : nan;
-  }
-  return result;
+    std::vector<double> result(energies_eV.size());
+    const EnergyDistribution distribution(Ew_V_per_m, Tw_K, Af_eV, library::integrationSettings(options),
+                                          library::emissionModel(options));
+    for (std::size_t i = 0; i < energies_eV.size(); ++i) {
+      if (options.stop.stop_requested()) throw Cancelled(function);
+      const DistributionValue d = distribution.at(energies_eV[i]);
+      if (d.failure != IntegrationFailure::none && !nanOnError) {
+        throw IntegrationError(function, i, true, Tw_K, Ew_V_per_m, Af_eV, library::integrationFailureText(d.failure));
+      }
+      result[i] = d.failure == IntegrationFailure::none ? d.value : nan;
+    }
+    return result;
+  });
 }
 
 double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& options) {
-  constexpr const char* function = "inversionTemperature";
-  library::checkOptions(function, options);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const bool nanOnError = options.errors == ErrorMode::nan;
-  // The search's temperatures are its own; the field and the work function
-  // are checked as in every point.
-  const double anyTemperature = highestInversionTemperature_K;
-  if (library::pointGivesNan(function, anyTemperature, Ew_V_per_m, Af_eV, nanOnError)) return nan;
-  InversionOutcome outcome;
-  {
-    const FlushToZeroScope flushing;
+  return inComputingEnvironment([&] {
+    constexpr const char* function = "inversionTemperature";
+    library::checkOptions(function, options);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool nanOnError = options.errors == ErrorMode::nan;
+    // The search's temperatures are its own; the field and the work function
+    // are checked as in every point.
+    const double anyTemperature = highestInversionTemperature_K;
+    if (library::pointGivesNan(function, anyTemperature, Ew_V_per_m, Af_eV, nanOnError)) return nan;
+    // The Richardson constant multiplies j and q alike and cancels from
+    // their quotient, the mean energy whose sign the search follows: the
+    // search runs with the plain constant, so that no factor, however large
+    // or small, overflows j and q or flushes them to 0, and T* is the same
+    // for every factor.
+    Options plainConstant = options;
+    plainConstant.richardsonFactor = 1;
     // Many temperatures at one field: the field's transmission table.
     const FieldEvaluator field(Ew_V_per_m, minTabulatedTemperatures, JmgEvaluation::tabulated,
-                               library::integrationSettings(options), library::emissionModel(options));
-    outcome = findInversionTemperature([&](double Tw) {
+                               library::integrationSettings(options), library::emissionModel(plainConstant));
+    const InversionOutcome outcome = findInversionTemperature([&](double Tw) {
       const library::PointValues<1> mean = library::meanEnergyKernel(field, Tw, Af_eV);
       return MeanEnergySample{mean.values[0], mean.failure};
     });
-  }
-  switch (outcome.search) {
-    case InversionSearch::found:
-      return outcome.Tstar;
-    case InversionSearch::noSignChange:
-      if (nanOnError) return nan;
-      throw NoInversionTemperature(Ew_V_per_m, Af_eV);
-    case InversionSearch::integrationFailure:
-      if (nanOnError) return nan;
-      throw IntegrationError(function, 0, false, outcome.failedAt, Ew_V_per_m, Af_eV,
-                             library::integrationFailureText(outcome.failure));
-  }
-  return nan;
+    switch (outcome.search) {
+      case InversionSearch::found:
+        return outcome.Tstar;
+      case InversionSearch::noSignChange:
+        if (nanOnError) return nan;
+        throw NoInversionTemperature(Ew_V_per_m, Af_eV);
+      case InversionSearch::integrationFailure:
+        if (nanOnError) return nan;
+        throw IntegrationError(function, 0, false, outcome.failedAt, Ew_V_per_m, Af_eV,
+                               library::integrationFailureText(outcome.failure));
+    }
+    return nan;
+  });
 }
 
 }  // namespace emission

@@ -63,29 +63,29 @@ constexpr std::array<double, N> nanValues() {
   return values;
 }
 
-// The kernel's values at one point, in the run's floating-point mode.
+// The kernel's values at one point. Everything of the call, checks and
+// messages included, runs in the program's floating-point environment.
 template <std::size_t N, class Kernel>
 std::array<double, N> valuesAtPoint(const char* function, const Kernel& kernel, double Tw, double Ew, double Af,
                                     const Options& options) {
-  checkOptions(function, options);
-  const bool nanOnError = options.errors == ErrorMode::nan;
-  if (pointGivesNan(function, Tw, Ew, Af, nanOnError)) return nanValues<N>();
-  const EmissionModel model = emissionModel(options);
-  PointValues<N> point;
-  {
-    const FlushToZeroScope flushing;
+  return inComputingEnvironment([&]() -> std::array<double, N> {
+    checkOptions(function, options);
+    const bool nanOnError = options.errors == ErrorMode::nan;
+    if (pointGivesNan(function, Tw, Ew, Af, nanOnError)) return nanValues<N>();
+    const EmissionModel model = emissionModel(options);
+    PointValues<N> point;
     if constexpr (FieldKernel<Kernel>) {
       const FieldEvaluator field(Ew, 1, JmgEvaluation::tabulated, integrationSettings(options), model);
       point = kernel(field, Tw, Af);
     } else {
       point = kernel(Tw, Ew, Af, model);
     }
-  }
-  if (point.failure != IntegrationFailure::none) {
-    if (nanOnError) return nanValues<N>();
-    throw IntegrationError(function, 0, false, Tw, Ew, Af, integrationFailureText(point.failure));
-  }
-  return point.values;
+    if (point.failure != IntegrationFailure::none) {
+      if (nanOnError) return nanValues<N>();
+      throw IntegrationError(function, 0, false, Tw, Ew, Af, integrationFailureText(point.failure));
+    }
+    return point.values;
+  });
 }
 
 // The failed integration with the lowest point index.
@@ -109,12 +109,15 @@ class FirstFailure {
   IntegrationFailure failure_ = IntegrationFailure::none;
 };
 
-// The kernel's values at every point of an array call.
+// valuesAtPoints, in the program's floating-point environment (each worker
+// thread of runChunks sets it for itself).
 template <std::size_t N, class Kernel>
-ArrayValues<N> valuesAtPoints(const char* function, const Kernel& kernel, std::span<const double> Tw,
-                              std::span<const double> Ew, std::span<const double> Af, unsigned threads,
-                              const Options& options) {
+ArrayValues<N> valuesAtPointsInComputingEnvironment(const char* function, const Kernel& kernel,
+                                                    std::span<const double> Tw, std::span<const double> Ew,
+                                                    std::span<const double> Af, unsigned threads,
+                                                    const Options& options) {
   checkOptions(function, options);
+  checkThreads(function, threads);
   const std::size_t points = pointCount(function, Tw, Ew, Af);
   const bool nanOnError = options.errors == ErrorMode::nan;
   if (!nanOnError) checkPoints(function, Tw, Ew, Af);
@@ -157,6 +160,15 @@ ArrayValues<N> valuesAtPoints(const char* function, const Kernel& kernel, std::s
                            integrationFailureText(failure.failure()));
   }
   return result;
+}
+
+// The kernel's values at every point of an array call.
+template <std::size_t N, class Kernel>
+ArrayValues<N> valuesAtPoints(const char* function, const Kernel& kernel, std::span<const double> Tw,
+                              std::span<const double> Ew, std::span<const double> Af, unsigned threads,
+                              const Options& options) {
+  return inComputingEnvironment(
+      [&] { return valuesAtPointsInComputingEnvironment<N>(function, kernel, Tw, Ew, Af, threads, options); });
 }
 
 // The single output of a quantity with one.

@@ -129,6 +129,38 @@ TEST(EnergyBalanceTest, EnergyDistributionAtItsEnergies) {
   for (double value : none) EXPECT_TRUE(std::isnan(value));
 }
 
+TEST(EnergyBalanceTest, EnergyDistributionAtNanInfiniteAndHugeEnergiesOnBothSidesOf10VPerM) {
+  // Below 10 V/m the distribution is Boltzmann's over the lowered barrier;
+  // from 10 V/m on, the Fermi-Dirac one through it. On both branches a NaN
+  // energy gives NaN, the infinities 0 (the limits of the distribution),
+  // and 1e308 eV its right limit 0.
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> E = {nan, inf, -inf, 1e308, -1e308};
+  for (const double Ew : {5.0, 9.999, 10.0, 1e9}) {
+    SCOPED_TRACE(testing::Message() << "Ew = " << Ew << " V/m");
+    const std::vector<double> dj = energyDistribution(2000, Ew, 4.5, E);
+    ASSERT_EQ(dj.size(), E.size());
+    EXPECT_TRUE(std::isnan(dj[0]));
+    EXPECT_EQ(bits(dj[1]), bits(0.0));
+    EXPECT_EQ(bits(dj[2]), bits(0.0));
+    EXPECT_EQ(bits(dj[3]), bits(0.0));
+    EXPECT_EQ(bits(dj[4]), bits(0.0));
+  }
+}
+
+TEST(EnergyBalanceTest, InversionTemperatureIsTheSameForEveryRichardsonFactor) {
+  // The factor multiplies j and q alike and cancels from their quotient,
+  // whose sign the search follows: any positive finite factor, down to the
+  // smallest normal double and up to the largest, gives the T* of the
+  // plain constant.
+  const double plain = inversionTemperature(1e9, 4.5);
+  for (const double factor :
+       {2.0, 1e300, 1e-300, std::numeric_limits<double>::max(), std::numeric_limits<double>::min()}) {
+    SCOPED_TRACE(testing::Message() << "richardsonFactor = " << factor);
+    EXPECT_EQ(bits(inversionTemperature(1e9, 4.5, withRichardsonFactor(factor))), bits(plain));
+  }
+}
+
 TEST(EnergyBalanceTest, InversionTemperatureAndItsAbsence) {
   // The published values (approximate model), to 0.01 K.
   EXPECT_NEAR(inversionTemperature(1e9, 4.5), 261.0784, 0.01);

@@ -118,6 +118,31 @@ TEST(ErrorMode, NanExactlyAtTheImpossiblePointsAndTheFailedIntegrations) {
   }
 }
 
+TEST(Threads, ZeroAndOneTo256AreTakenAndOtherCountsRefusedNamingThem) {
+  // 0 stands for one thread per hardware thread (Python's threads=None);
+  // 1 to 256 as in Python; more is refused before anything is computed.
+  const std::vector<double> one = {1e9};
+  for (const NamedFunction& f : functions) {
+    for (const unsigned threads : {0u, 1u, 256u}) {
+      EXPECT_NO_THROW(f.array(Tw, Ew, Af, threads, {})) << f.name << " on " << threads << " threads";
+    }
+    for (const unsigned threads : {257u, 4000000000u}) {
+      SCOPED_TRACE(testing::Message() << f.name << " on " << threads << " threads");
+      try {
+        f.array(Tw, Ew, Af, threads, {});
+        ADD_FAILURE() << "no exception";
+      } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find(std::string(f.name) + ": threads = " + std::to_string(threads)),
+                  std::string::npos)
+            << error.what();
+      }
+    }
+  }
+  EXPECT_THROW(emission::energyFlux(Tw, one, Af, 257), std::invalid_argument);
+  EXPECT_THROW(emission::meanEnergy(Tw, one, Af, 257), std::invalid_argument);
+  EXPECT_THROW(emission::currentAndEnergyFlux(Tw, one, Af, 257), std::invalid_argument);
+}
+
 TEST(Arguments, ASubnormalIsRefusedAtOnceNamingTheValueAsGiven) {
   // The computation reads a subnormal as 0: jMG(1e-310, ...) would be
   // computed at 0 K and fail only after all 20 stages.

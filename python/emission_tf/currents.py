@@ -10,7 +10,8 @@ from typing import Callable, Literal, Sequence
 import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
-from ._arguments import is_real_scalar, real_array, thread_count
+from ._arguments import is_real_scalar, real_array, real_value, thread_count
+from .models import CurvedBarrier, Model
 
 try:
     from . import _core
@@ -33,7 +34,6 @@ about 1e-160 K, A Tw**2 itself underflows and jMG is NaN.)
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")
 
-Model = Literal["approximate", "exact"]
 ErrorMode = Literal["raise", "nan"]
 ConvergenceRule = Literal["confirmed", "single-stage", "none"]
 
@@ -55,12 +55,37 @@ def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMod
              convergence: ConvergenceRule) -> tuple:
     """The keywords every function takes, checked for their kind here and
     for their value by the compiled part, in the compiled part's order."""
-    for keyword, value in (("model", model), ("errors", errors), ("convergence", convergence)):
+    for keyword, value in (("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
+    if not isinstance(model, str):
+        if not isinstance(model, CurvedBarrier):
+            raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
+        raise NotImplementedError(f"{name}: model={model!r}: this build of emission_tf lacks the curved barrier")
     if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
-    return model, float(richardson_factor), errors, convergence
+    return model, real_value(name, "richardson_factor", richardson_factor), errors, convergence
+
+
+def _broadcast_shape(name: str, arguments: Sequence[str], arrays: Sequence[np.ndarray]) -> tuple[int, ...]:
+    """The shape the arrays broadcast to; ValueError naming the arguments'
+    shapes where they do not."""
+    try:
+        return np.broadcast_shapes(*(array.shape for array in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{argument} {array.shape}" for argument, array in zip(arguments, arrays))
+        raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
+
+
+# An array call whose arguments must be spread to the broadcast shape (a
+# grid of temperatures by fields) runs in blocks of whole rows of about
+# this many points, so that the spread arguments and the compiled part's
+# working arrays are held for a block at a time, beside the result, rather
+# than for every point. A block keeps at least _BLOCK_ROWS rows, so that
+# the points of one field still share its transmission table; broadcasts
+# whose rows are longer run in one piece.
+_BLOCK_POINTS = 1 << 20
+_BLOCK_ROWS = 32
 
 
 def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
@@ -73,44 +98,77 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
             raise _in_python_terms(name, error, (), ((), (), ())) from None
         except ValueError as error:  # a keyword's value
             raise ValueError(f"{name}: {error}") from None
+        except OverflowError:  # an int beyond the doubles
+            for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af)):
+                real_value(name, argument, value)
+            raise
     arrays = [real_array(name, argument, value) for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af))]
+    shape = _broadcast_shape(name, _ARGUMENT_NAMES, arrays)
+    points = math.prod(shape)
+    # A single value serves every point as it is (the compiled part takes
+    # one value for all), and an argument of the full shape is passed as
+    # it lies; only the others are spread.
+    spread = [array.size != 1 and array.shape != shape for array in arrays]
+    row = points // shape[0] if shape and points else 0
+    if not any(spread) or points <= _BLOCK_POINTS or row * _BLOCK_ROWS > _BLOCK_POINTS:
+        outputs, several = _evaluate_rows(name, at_points, arrays, shape, 0, shape[0] if shape else 1, count,
+                                          options, None)
+    else:
+        rows_per_block = _BLOCK_POINTS // row
+        outputs = None
+        for first in range(0, shape[0], rows_per_block):
+            outputs, several = _evaluate_rows(name, at_points, arrays, shape, first,
+                                              min(shape[0], first + rows_per_block), count, options, outputs)
+    # A quantity with several outputs (current_and_energy_flux) gives a
+    # tuple of them.
+    return outputs if several else outputs[0]
+
+
+def _evaluate_rows(name: str, at_points: Callable, arrays: list[np.ndarray], shape: tuple[int, ...], first: int,
+                   end: int, count: int, options: tuple, outputs: tuple | None) -> tuple[tuple, bool]:
+    """The outputs at rows first to end of the broadcast shape (all of it
+    for a shape of no axes): put into `outputs`, the arrays of the rows
+    before, or for the first rows into new arrays of the whole shape; and
+    whether the quantity has several outputs."""
+    whole = shape == () or (first == 0 and end == shape[0])
+
+    def flat(array: np.ndarray) -> np.ndarray:
+        if array.size == 1 and math.prod(shape) > 0:
+            return array.reshape(-1)
+        spread = np.broadcast_to(array, shape)
+        return np.ascontiguousarray(spread if whole else spread[first:end]).reshape(-1)
     try:
-        shape = np.broadcast_shapes(*(array.shape for array in arrays))
-    except ValueError:
-        shapes = ", ".join(f"{argument} {array.shape}" for argument, array in zip(_ARGUMENT_NAMES, arrays))
-        raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
-    # A single value serves every point as it is: the compiled part takes
-    # one value for all, so only the others are spread to the full shape.
-    spread = math.prod(shape) > 0
-    flat = [array.reshape(-1) if spread and array.size == 1
-            else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
-    try:
-        values = at_points(*flat, count, *options)
+        values = at_points(*(flat(array) for array in arrays), count, *options)
     except (_core.ArgumentError, IntegrationError) as error:
-        raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
+        offset = 0 if whole else first * math.prod(shape[1:])
+        raise _in_python_terms(name, error, shape, [array.shape for array in arrays], offset) from None
     except ValueError as error:  # a keyword's value
         raise ValueError(f"{name}: {error}") from None
-    # A quantity with several outputs (current_and_energy_flux) gives a
-    # tuple of flat arrays, one per output.
-    if isinstance(values, tuple):
-        return tuple(float(v[0]) if shape == () else v.reshape(shape) for v in values)
-    if shape == ():
-        return float(values[0])
-    return values.reshape(shape)
+    # Several outputs come as a tuple of flat arrays, one per output.
+    several = isinstance(values, tuple)
+    flat_outputs = values if several else (values,)
+    if whole:
+        return tuple(float(v[0]) if shape == () else v.reshape(shape) for v in flat_outputs), several
+    if outputs is None:
+        outputs = tuple(np.empty(shape) for _ in flat_outputs)
+    for output, v in zip(outputs, flat_outputs):
+        output[first:end] = v.reshape((end - first,) + shape[1:])
+    return outputs, several
 
 
 def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...],
-                     shapes: Sequence[tuple[int, ...] | None]) -> Exception:
+                     shapes: Sequence[tuple[int, ...] | None], offset: int = 0) -> Exception:
     """The compiled part's error, with the argument's index in its own
     shape (ValueError) or the point's index in the broadcast shape
-    (IntegrationError)."""
+    (IntegrationError); `offset` is the flat index in the broadcast shape
+    of the compiled call's first point."""
     if isinstance(error, IntegrationError):
         flat_index, tw, ew, af, failure = error.args
-        where = _index_text(_own_index(flat_index, shape, shape))
+        where = _index_text(_own_index(offset + flat_index, shape, shape))
         place = f" at {where}" if where else ""
         return IntegrationError(f"{name}: {failure}{place}: Tw = {tw!r}, Ew = {ew!r}, Af = {af!r}")
     position, flat_index, value, reason = error.args
-    index = _own_index(flat_index, shape, shapes[position])
+    index = _own_index(offset + flat_index, shape, shapes[position])
     return ValueError(f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}")
 
 
@@ -157,9 +215,10 @@ _COMMON = """
         whole number, a keyword of the wrong kind, or an unknown keyword.
     ValueError
         A temperature not above 0 K, a negative field, a work function not
-        above 0 eV, NaN or infinity (the message names the argument and the
-        first offending index in its own shape; with errors="nan" NaN there
-        instead); `threads` outside 1-256; an unknown model, errors or
+        above 0 eV, NaN or infinity, an integer beyond the largest double
+        (the message names the argument and the first offending index in
+        its own shape; with errors="nan" NaN there instead, except for the
+        integer); `threads` outside 1-256; an unknown model, errors or
         convergence, or a richardson_factor not positive and finite; shapes
         that do not broadcast.
     KeyboardInterrupt
@@ -361,7 +420,7 @@ def schottky_lowering(Ew: ArrayLike) -> float | NDArray[np.float64]:
     name = "schottky_lowering"
     if is_real_scalar(Ew):
         try:
-            return _core.schottky_lowering_at(float(Ew))
+            return _core.schottky_lowering_at(real_value(name, "Ew", Ew))
         except _core.ArgumentError as error:
             raise _in_python_terms(name, error, (), (None, (), None)) from None
     fields = real_array(name, "Ew", Ew)

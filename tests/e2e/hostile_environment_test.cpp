@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -159,6 +160,36 @@ TEST(HostileEnvironment, FullDiskKeepsOnlyWholeRecords) {
 
 // A file-size limit (ulimit -f) takes the front of a row and refuses the
 // rest, as a full disk does; the signal it raises must not end the run.
+// A working directory where the program may read its parameter file but not
+// create its table: access denied, error 9, with the system's own text, and
+// nothing created. Root may write anywhere, so a test run by root runs the
+// program as the unprivileged user nobody.
+TEST(HostileEnvironment, ADirectoryThatRefusesTheTableEndsWithError9) {
+  TemporaryDirectory dir;
+  writeFile(dir.file(kParameterFileName), parameterFile("2000", "2000", "0", "1e9", "1e9", "0", "F", "4.5"));
+  namespace fs = std::filesystem;
+  fs::permissions(dir.path(),
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::replace);
+  RunSetup setup;
+  if (::geteuid() == 0) {
+    const std::string dropPrivileges = "/usr/bin/setpriv";
+    if (::access(dropPrivileges.c_str(), X_OK) != 0) GTEST_SKIP() << "root cannot be refused access without setpriv";
+    constexpr const char* nobody = "65534";
+    setup.program = dropPrivileges;
+    setup.arguments = {std::string("--reuid=") + nobody, std::string("--regid=") + nobody, "--clear-groups",
+                       EMISSION_TF_BINARY};
+  }
+  const ProgramRun run = runProgram(dir.path(), setup);
+  EXPECT_EQ(run.exitStatus, 9);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "emrun: " + std::string(std::strerror(EACCES)) +
+                         "\r\nemrun: severe (9): permission to access file denied, unit 7, file " +
+                         canonicalPath(dir.path()) + "/" + kTableFileName + "\r\n");
+  EXPECT_FALSE(fileExists(dir.file(kTableFileName)));
+}
+
 TEST(HostileEnvironment, FileSizeLimitKeepsOnlyWholeRecords) {
   TemporaryDirectory dir;
   RunSetup limited;

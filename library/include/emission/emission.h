@@ -29,14 +29,15 @@
 // IntegrationError.
 //
 // The arithmetic runs in emission_TF's floating-point environment whatever
-// the caller's: round to nearest, no exception trapped, subnormal results
+// the caller's, every step of a call (its checks and messages included):
+// round to nearest, no exception trapped, subnormal results
 // flushed to zero and subnormal operands read as zero. Each call (and each
 // worker thread of an array call) saves the caller's environment and gives
 // it back unchanged on every exit, exceptions included: rounding mode,
 // traps, subnormal mode and exception flags, so the flags the computation
-// raised are cleared. A caller that traps invalid operations, divisions by
-// zero or overflows, or rounds in another direction, gets the same bits and
-// no signal.
+// raised are cleared. A caller that traps any floating-point exception
+// (inexact results included), or rounds in another direction, gets the same
+// bits and no signal.
 //
 // Costs: README's table "What a call costs"; the array calls share work
 // among the points of one field and cost a fraction of the single calls.
@@ -99,10 +100,10 @@ struct Options {
   double richardsonFactor = 1.0;
   ErrorMode errors = ErrorMode::raise;
   Convergence convergence = Convergence::confirmed;
-  // Array calls poll it between points: once stop is requested, the
-  // threads finish the point in hand and stop, and the call throws
-  // Cancelled after every thread it started has ended. Single calls do not
-  // poll it.
+  // Array calls poll it between points (energyDistribution between
+  // energies): once stop is requested, the threads finish the point in hand
+  // and stop, and the call throws Cancelled after every thread it started
+  // has ended. Single calls do not poll it.
   std::stop_token stop;
 };
 
@@ -252,7 +253,9 @@ double schottkyLowering(double Ew_V_per_m, const Options& options = {});
 // options.
 //
 // The points are spread over `threads` threads (0: one per hardware
-// thread; 1: the calling thread alone), the calling thread among them.
+// thread, at most 256; 1: the calling thread alone; at most 256, as in the
+// Python package, else std::invalid_argument naming `threads` and its
+// value), the calling thread among them.
 // jMG shares the barrier transmission, which depends on the field alone,
 // among all points of one field value, so a grid of temperatures by fields
 // costs a fraction of its single calls.
@@ -341,7 +344,8 @@ CurrentAndEnergyFluxes currentAndEnergyFlux(std::span<const double> Tw_K, std::s
 // One Romberg integration per energy below the level where the barrier is
 // crossed freely. A NaN energy gives NaN; +-infinity give 0.
 // Errors: InvalidArgument for the point; IntegrationError when an
-// integration fails (ErrorMode::nan: NaN at that energy).
+// integration fails (ErrorMode::nan: NaN at that energy); Cancelled when
+// options.stop is requested.
 std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV,
                                        std::span<const double> energies_eV, const Options& options = {});
 
@@ -353,8 +357,10 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
 // bisection) to 1e-6 of T*; fewer than 45 evaluations of the energy flux.
 // Where the mean energy does not change sign between 1 and 5000 K (or the
 // current vanishes before it does) there is no T*: NoInversionTemperature
-// (ErrorMode::nan: NaN). Errors: InvalidArgument for the field or work
-// function; IntegrationError when an integration of the search fails
+// (ErrorMode::nan: NaN). The Richardson factor multiplies j and q alike and
+// cancels from q/j: T* is the same for every valid factor. Errors:
+// InvalidArgument for the field or work function; IntegrationError when an
+// integration of the search fails
 // (ErrorMode::nan: NaN).
 double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& options = {});
 
