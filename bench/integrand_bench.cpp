@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "ground/fp_mode.h"
-#include "physics/abscissa_quantities.h"
+#include "physics/barrier.h"
 #include "physics/integrand.h"
 #include "physics/murphy_good.h"
+#include "physics/point_components.h"
 #include "physics/tabulated_integrand.h"
-#include "physics/transmission_table.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void BM_IntegrandFunc(benchmark::State& state) {
     for (const Point& p : points()) {
       const emission::IntegrandParams params = emission::integrandParamsFor(p.Ew, p.Tw, workFunction_eV);
       for (int n = firstStage; n <= lastStage; ++n) {
-        const emission::TrapezoidStage stage = emission::murphyGoodAbscissae().stage(n);
+        const emission::TrapezoidStage stage = emission::planarRange().abscissae().stage(n);
         for (std::size_t i = 0; i < stage.abscissae.size(); ++i) values[i] = emission::func(stage.abscissae[i], params);
         benchmark::DoNotOptimize(values.data());
       }
@@ -84,20 +84,20 @@ BENCHMARK(BM_IntegrandFunc)->Unit(benchmark::kMillisecond);
 
 void BM_IntegrandTabulated(benchmark::State& state) {
   emission::setFlushToZeroMode();
-  std::map<double, std::unique_ptr<emission::TransmissionTable>> tables;
+  std::map<double, std::unique_ptr<const emission::Barrier>> tables;
   for (const Point& p : points()) {
     auto& table = tables[p.Ew];
-    if (!table) table = std::make_unique<emission::TransmissionTable>(p.Ew);
-    for (int n = firstStage; n <= lastStage; ++n) table->stage(n);
+    if (!table) table = emission::makeBarrier(p.Ew, {});
+    for (int n = firstStage; n <= lastStage; ++n) table->transmission(n);
   }
   std::vector<double> values(static_cast<std::size_t>(emission::stageSize(lastStage)));
   for (auto _ : state) {
     for (const Point& p : points()) {
       const emission::IntegrandParams params = emission::integrandParamsFor(p.Ew, p.Tw, workFunction_eV);
-      const emission::TabulatedIntegrand integrand(*tables[p.Ew], params);
+      const emission::TabulatedIntegrand<emission::CurrentDensity> integrand(*tables[p.Ew], params);
       for (int n = firstStage; n <= lastStage; ++n) {
-        const emission::TrapezoidStage stage = emission::murphyGoodAbscissae().stage(n);
-        integrand(stage, std::span<double>(values.data(), stage.abscissae.size()));
+        const emission::TrapezoidStage stage = emission::planarRange().abscissae().stage(n);
+        integrand(stage, {std::span<double>(values.data(), stage.abscissae.size())});
         benchmark::DoNotOptimize(values.data());
       }
     }

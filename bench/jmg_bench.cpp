@@ -20,7 +20,7 @@
 #include "driver/sweep_evaluation.h"
 #include "driver/sweep_grid.h"
 #include "ground/fp_mode.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ void BM_jMG(benchmark::State& state) {
   // result is only read by DoNotOptimize: its read-write form miscompiles
   // doubles with this compiler.
   for (auto _ : state) {
-    benchmark::DoNotOptimize(emission::evaluateJmg(p.Ew, p.Tw, workFunction_eV).jMG);
+    benchmark::DoNotOptimize(emission::evaluateJmg(p.Ew, p.Tw, workFunction_eV)[0].value);
   }
   const emission::JmgOutcome outcome = emission::evaluateJmg(p.Ew, p.Tw, workFunction_eV);
   state.counters["evaluations"] = static_cast<double>(outcome.evaluations);
   state.counters["stages"] = outcome.stages;
-  state.counters["accepted_stage"] = outcome.acceptedStage;
+  state.counters["accepted_stage"] = outcome[0].acceptedStage;
   emission::bench::setPointLabel(state, p);
 }
 BENCHMARK(BM_jMG)->DenseRange(0, 3);

@@ -44,7 +44,7 @@ Totals runSweepOnce(const emission::RunParameters& params, JmgEvaluation evaluat
   emission::evaluateSweep(grid, params.Af, emission::SweepOptions{evaluation, threads},
                           [&](const emission::GridPoint& point, const emission::JmgOutcome& outcome) {
                             const emission::ComparisonRow row =
-                                emission::sweepRowValues(point.Ew, point.Tw, outcome.jMG, params.Af, compare);
+                                emission::sweepRowValues(point.Ew, point.Tw, outcome[0].value, params.Af, compare);
                             totals.rowBytes +=
                                 emission::tableRowRecord(emission::roundedTemperature(point.Tw), row.columns()).size();
                             totals.evaluations += outcome.evaluations;

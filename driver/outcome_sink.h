@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "driver/sweep_grid.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 

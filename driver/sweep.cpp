@@ -23,7 +23,7 @@ void runSweep(const RunParameters& params, FileConnection parameterFile, const S
     // The point's integration failed: the run ends here, after the rows of
     // every earlier point, as a sequential evaluation would end it.
     if (outcome.failure != IntegrationFailure::none) stopOnIntegrationFailure(outcome.failure);
-    const ComparisonRow row = sweepRowValues(point.Ew, point.Tw, outcome.jMG, params.Af, compare);
+    const ComparisonRow row = sweepRowValues(point.Ew, point.Tw, outcome[0].value, params.Af, compare);
     writeTableRow(table, roundedTemperature(point.Tw), row.columns());
     progress.pointDone();
     return true;

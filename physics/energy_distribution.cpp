@@ -4,50 +4,41 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/emission_formulas.h"
-#include "physics/integrand.h"
-#include "physics/integrand_params.h"
 #include "physics/physical_constants.h"
+#include "physics/point_components.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 
 EnergyDistribution::EnergyDistribution(double Ew, double Tw, double Af, const RombergSettings& settings,
                                        const EmissionModel& model)
-    : Ew_(Ew), Tw_(Tw), Af_(Af), settings_(settings), barrier_(model.murphyGood) {
-  const double kT = thermalEnergy_eV(Tw);
-  scale_ = ((model.richardsonConstant() * Tw) * Tw) / kT;
-  const IntegrandParams params = integrandParamsFor(Ew, Tw, Af);
-  TunnelFac_ = params.TunnelFac;
-  Af_kT_ = params.Af_kT;
-  DelA_kT_ = params.DelA_kT;
-  z_ = handOverLevel_kT(Ew, Tw, Af);
-  atZ_ = Ew < murphyGoodThresholdField_V_per_m ? Transmitted{0.0, IntegrationFailure::none} : transmittedUpTo(z_);
-}
+    : barrier_(makeBarrier(Ew, model)),
+      Tw_(Tw),
+      settings_(settings),
+      closedForm_(richardsonSchottkyPoint(Ew, Tw, Af, model.richardsonConstant())),
+      scale_(((model.richardsonConstant() * Tw) * Tw) / thermalEnergy_eV(Tw)),
+      z_(barrier_->handOverLevel_kT(Tw, Af)),
+      params_(integrandParamsFor(Ew, Tw, Af)),
+      atZ_(Ew < murphyGoodThresholdField_V_per_m ? Transmitted{0.0, IntegrationFailure::none} : transmittedUpTo(z_)) {}
 
 EnergyDistribution::Transmitted EnergyDistribution::transmittedUpTo(double u) const {
-  // The barrier variable of the level u; u <= z keeps it within sqrt(2).
-  const double yu = std::min(DelA_kT_ / (Af_kT_ - u), upperIntegrationLimit);
+  // The barrier variable of the level u; u <= z keeps it within the range.
+  const double yu = std::min(params_.DelA_kT / (params_.Af_kT - u), barrier_->range().end());
   if (!(yu > 0)) return {0.0, IntegrationFailure::none};
-  const auto density = [TunnelFac = TunnelFac_, barrier = barrier_](double y) {
+  const auto density = [&barrier = *barrier_](double y) {
     if (y < std::numeric_limits<double>::min()) return 0.0;
-    const double y2 = y * y;
-    return transmission(TunnelFac, std::sqrt(y2 * y), barrierFunction(y, barrier)) / y2;
+    return barrier.transmissionAt(y) / (y * y);
   };
   const RombergResult S = qromb(density, 0.0, yu, settings_);
   if (S.failure != IntegrationFailure::none) return {std::numeric_limits<double>::quiet_NaN(), S.failure};
-  return {S.value * DelA_kT_, IntegrationFailure::none};
+  return {S.value * params_.DelA_kT, IntegrationFailure::none};
 }
 
 DistributionValue EnergyDistribution::at(double E) const {
   if (std::isnan(E)) return {std::numeric_limits<double>::quiet_NaN(), IntegrationFailure::none};
   const double u = (E * kelvinPerElectronvolt_K_per_eV) / Tw_;
-  if (Ew_ < murphyGoodThresholdField_V_per_m) {
-    // Over the lowered barrier only, with Boltzmann's occupation, which
-    // reaches 0 (exp(-u) underflows) before u - top can overflow: from
-    // there on, up to u = +infinity, the distribution is its limit 0.
-    const double top = ((Af_ - schottkyLowering_eV(Ew_)) * kelvinPerElectronvolt_K_per_eV) / Tw_;
-    const double occupation = std::exp(-u);
-    return {u > top && occupation != 0 ? scale_ * (occupation * (u - top)) : 0.0, IntegrationFailure::none};
+  if (barrier_->Ew() < murphyGoodThresholdField_V_per_m) {
+    return {richardsonSchottkyDistribution(closedForm_, u), IntegrationFailure::none};
   }
   // The Fermi-Dirac occupation; exp(u) overflows to +infinity far above
   // the Fermi level, where f is 0.

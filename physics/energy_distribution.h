@@ -7,15 +7,20 @@
 //   Phi(u) = DelA_kT integral_0^y(u) D(y) / y**2 dy   for u <= z,
 //   Phi(u) = Phi(z) + (u - z)                        above,
 // with y(u) = DelA_kT / (Af_kT - u) the barrier variable of the level u and
-// D the transmission of the current's integrand. It integrates to j and its
-// mean is q / j (energy_flux.h). Below 10 V/m, with the Richardson-Schottky
+// D the barrier's transmission, z its hand-over level. It integrates to j and its
+// mean is q / j (point_components.h). Below 10 V/m, with the Richardson-Schottky
 // current, electrons cross the top b = (Af - DelA) / kT of the lowered
 // barrier with Boltzmann statistics: dj/dE = (A Tw**2 / kT) exp(-u_E)
 // max(0, u_E - b), which integrates to jRS with mean Af - DelA + 2 kT.
 #pragma once
 
+#include <memory>
+
 #include "integration/romberg.h"
+#include "physics/barrier.h"
 #include "physics/emission_model.h"
+#include "physics/integrand_params.h"
+#include "physics/point_setup.h"
 
 namespace emission {
 
@@ -43,12 +48,13 @@ class EnergyDistribution {
   };
   Transmitted transmittedUpTo(double u) const;
 
-  double Ew_, Tw_, Af_;
+  std::unique_ptr<const Barrier> barrier_;
+  double Tw_;
   RombergSettings settings_;
-  MurphyGoodModel barrier_;
-  double scale_;  // A Tw**2 / kT
-  double z_;      // the level of y = sqrt(2), in kT
-  double TunnelFac_, Af_kT_, DelA_kT_;
+  RichardsonSchottkyPoint closedForm_;  // the point's own below 10 V/m
+  double scale_;                        // A Tw**2 / kT
+  double z_;                            // the hand-over level of the barrier, in kT
+  IntegrandParams params_;
   Transmitted atZ_;
 };
 

@@ -4,16 +4,11 @@
 #include <limits>
 #include <numbers>
 
-#include "physics/emission_formulas.h"
 #include "physics/fermi_dirac_integrals.h"
-#include "physics/integrand.h"
-#include "physics/physical_constants.h"
 
 namespace emission {
 
 namespace {
-
-constexpr double tunnellingCoefficient = 1596.765526;
 
 // The closed-form term: its value at z = 0 (pi**2/12, the exact integral,
 // formed in double as written here), the coefficients of its rational form,
@@ -24,29 +19,7 @@ constexpr double closedFormCoefficientP = 0.5944766868087001;
 constexpr double closedFormCoefficientQ = 0.3766095183175881;
 constexpr double reflectionConstant = 1.6449340672777941;
 
-// The Fermi edge shapes the integral while it lies at most this many kT
-// beyond the end of the range, and while its share of the current is at
-// least fermiEdgeShare (a thousandth of the accuracy aimed at, 1e-5).
-constexpr double fermiEdgeReach_kT = 10.0;
-constexpr double fermiEdgeShare = 1e-8;
-
 }  // namespace
-
-double tunnellingFactor(double Ew) { return tunnellingCoefficient / std::sqrt(std::sqrt(Ew)); }
-
-IntegrandParams integrandParamsFor(double Ew, double Tw, double Af) {
-  const double DelA = schottkyLowering_eV(Ew);
-  IntegrandParams params;
-  params.TunnelFac = tunnellingFactor(Ew);
-  params.DelA_kT = (kelvinPerElectronvolt_K_per_eV * DelA) / Tw;
-  params.Af_kT = (Af * kelvinPerElectronvolt_K_per_eV) / Tw;
-  return params;
-}
-
-double handOverLevel_kT(double Ew, double Tw, double Af) {
-  const double DelA = schottkyLowering_eV(Ew);
-  return ((Af - DelA / upperIntegrationLimit) * kelvinPerElectronvolt_K_per_eV) / Tw;
-}
 
 double closedFormTerm(double z, MurphyGoodModel model) {
   if (model == MurphyGoodModel::exact) return supplyAbove(z);
@@ -65,30 +38,6 @@ double closedFormTerm(double z, MurphyGoodModel model) {
     C = ((0.5 * z) * z + reflectionConstant) - C;
   }
   return C;
-}
-
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, MurphyGoodModel model) {
-  const FermiEdgeStage unresolved{rombergPointsPerExtrapolation, 0};
-  const double yFermi = params.DelA_kT / params.Af_kT;
-  if (!(yFermi > 0 && std::isfinite(yFermi) && z > -fermiEdgeReach_kT)) return unresolved;
-  const double y = std::min(yFermi, upperIntegrationLimit);
-  const double width = (y * y) / params.DelA_kT;
-  const double edge = func(y, params, model) * width * params.DelA_kT;
-  if (!(edge > 0 && edge >= fermiEdgeShare * (C + edge))) return {rombergPointsPerExtrapolation, 1};
-  // The step of stage j is sqrt(2) / 2**(j-1).
-  int stage = rombergPointsPerExtrapolation;
-  while (stage < rombergMaxStages && upperIntegrationLimit / std::ldexp(1.0, stage - 1) > width) ++stage;
-  return {stage, 1};
-}
-
-JmgOutcome evaluateJmg(double Ew, double Tw, double Af, const RombergSettings& settings, const EmissionModel& model) {
-  const MurphyGoodModel barrier = model.murphyGood;
-  return evaluateJmgWith(
-      Ew, Tw, Af,
-      [barrier](const IntegrandParams& params) {
-        return [params, barrier](double y) { return func(y, params, barrier); };
-      },
-      settings, model);
 }
 
 }  // namespace emission

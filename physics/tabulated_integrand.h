@@ -1,62 +1,111 @@
-// The Murphy-Good integrand func of one grid point, evaluated a stage at a
-// time from tables: the abscissa-only quantities come from the program's
-// abscissa table, the transmission D from the table of the point's field
-// value, and only the supply term, which depends on the temperature, is
-// computed per abscissa. Every value is bit for bit the value of func: the
-// same operations in the same order, with shortcuts only where they provably
-// give the same double.
+// The integrands of one point's pass, evaluated a stage at a time from
+// tables: the abscissa-only quantities from the barrier's range, the
+// transmission D from the barrier's table for the field, and only the
+// supply, which depends on the temperature, per abscissa. The pieces are
+// formed once per block of abscissae, then each component's weight in a
+// vector loop of its own. Every value is bit for bit the value of
+// weightsAt: the same operations in the same order, with shortcuts only
+// where they provably give the same double (a zero of the transmission may
+// give a zero of the other sign, which no trapezoid sum sees: they start
+// from +0).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 
 #include "integration/romberg_abscissae.h"
+#include "physics/abscissa_pieces.h"
+#include "physics/barrier.h"
 #include "physics/integrand_params.h"
-#include "physics/transmission_table.h"
+#include "physics/vector_clones.h"
 
 namespace emission {
 
-// The integrand of the stage form for qromb over murphyGoodAbscissae(): its
-// tables are indexed by stage, so the stages it is given must be those
-// abscissae's. params must be those of the table's field (same TunnelFac).
-class TabulatedIntegrand {
+// The supply ln(1 + exp(-a)) and the quotient q = DelA_kT / y of one point
+// at a block of a stage's abscissae, as the pieces form them.
+class TabulatedSupply {
  public:
-  TabulatedIntegrand(const TransmissionTable& transmission, const IntegrandParams& params);
-
-  // Writes func's values at the stage's abscissae into f.
-  void operator()(const TrapezoidStage& stage, std::span<double> f) const;
+  explicit TabulatedSupply(const IntegrandParams& params);
 
   // Abscissae are taken a block at a time, so that the passes over a block
   // stay in the cache.
   static constexpr std::size_t blockSize = 1024;
 
-  // The supply term ln(1 + exp(-a)) at the `count` abscissae of stage n >= 2
-  // from index `first` on, as func forms it, into L; where the transmission
-  // is 0, +0 may stand in its stead (any finite supply times +0 gives func's
-  // +0). The integrands that share func's supply (the energy flux) start
-  // from it, a block at a time.
-  // With q, it also writes q = DelA_kT / y there, the quotient the level
-  // a = Af_kT - q is formed from.
-  void supplyOfBlock(const TrapezoidStage& stage, std::size_t first, std::size_t count, double* L,
-                     double* q = nullptr) const;
+  // At the n (at most blockSize) abscissae y of a stage >= 2 (increasing,
+  // inside (0, end]) with transmissions D: q = DelA_kT / y into q and the
+  // supply into L, where +0 may stand for the supply at a transmission of
+  // +0 (any finite supply times +0 gives the weights' +0).
+  void ofBlock(const double* y, const double* D, double* L, double* q, std::size_t n) const;
 
-  const TransmissionTable& transmissionTable() const { return transmission_; }
   const IntegrandParams& params() const { return params_; }
 
  private:
-  // The supply term at n abscissae y (increasing) with transmission D, into
-  // L.
-  void supplyOfRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const;
-  // The same, abscissa by abscissa, for levels that are not finite or do not
-  // rise with y.
-  void supplyOfEach(const double* y, double* L, double* q, std::size_t n) const;
+  // For levels that rise with y and stay finite.
+  void ofRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const;
+  // Abscissa by abscissa, for levels that are not finite or do not rise.
+  void ofEach(const double* y, double* L, double* q, std::size_t n) const;
 
-  const TransmissionTable& transmission_;
   IntegrandParams params_;
   // Every level a = Af_kT - DelA_kT / y of the integration is finite, and a
   // rises (never falls) with y: the abscissae of a block fall into ranges of
   // the supply term's branches, in the order deep, direct, series, none.
   bool risingFiniteLevels_;
+};
+
+// One component's weight at n abscissae from the pieces' arrays. Vector
+// division, multiplication and addition round exactly as the scalar ones,
+// so every processor variant gives the same doubles.
+template <class Component>
+EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __restrict q, const double* __restrict L,
+                                          const double* __restrict D, const double* __restrict y2,
+                                          const double* __restrict inverseY2, double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const AbscissaPieces p{Af_kT - q[i], L[i], D[i], y2[i], inverseY2[i]};
+    f[i] = Component::weight(p);
+  }
+}
+
+// The vector integrand of the stage form for qrombVector over the barrier's
+// range: component k is the weight of the k-th of Components. The barrier
+// and the parameters must be those of one point (the barrier's field).
+template <class... Components>
+class TabulatedIntegrand {
+ public:
+  static constexpr std::size_t size = sizeof...(Components);
+
+  TabulatedIntegrand(const Barrier& barrier, const IntegrandParams& params) : barrier_(barrier), supply_(params) {}
+
+  void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, size>& f) const {
+    const std::span<const double> y = stage.abscissae;
+    const IntegrandParams& params = supply_.params();
+    // Stage 1 samples the ends: y = 0, where every integrand is 0 before
+    // anything else is formed, and the end of the range.
+    if (stage.number == 1) {
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const std::array<double, size> values = weightsAt<Components...>(y[i], params, barrier_);
+        for (std::size_t k = 0; k < size; ++k) f[k][i] = values[k];
+      }
+      return;
+    }
+    const IntegrationRange::Stage quantities = barrier_.range().stage(stage.number);
+    const std::span<const double> D = barrier_.transmission(stage.number);
+    std::array<double, TabulatedSupply::blockSize> L;
+    std::array<double, TabulatedSupply::blockSize> q;
+    for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
+      const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
+      supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(), n);
+      std::size_t k = 0;
+      (weightOfBlock<Components>(f[k++].data() + first, q.data(), L.data(), D.data() + first,
+                                 quantities.y2.data() + first, quantities.inverseY2.data() + first, params.Af_kT, n),
+       ...);
+    }
+  }
+
+ private:
+  const Barrier& barrier_;
+  TabulatedSupply supply_;
 };
 
 }  // namespace emission

@@ -22,18 +22,19 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ground/fp_mode.h"
 #include "integration/romberg.h"
-#include "physics/abscissa_quantities.h"
+#include "physics/barrier.h"
 #include "physics/emission_formulas.h"
 #include "physics/integrand.h"
 #include "physics/murphy_good.h"
 #include "physics/physical_constants.h"
+#include "physics/point_integrals.h"
 #include "physics/tabulated_integrand.h"
-#include "physics/tabulated_murphy_good.h"
 #include "physics/tests/long_double_reference.h"
 
 namespace {
@@ -50,16 +51,16 @@ struct Point {
 };
 
 // The proxy's integral over [0, sqrt(2)].
-double proxyIntegral(const TabulatedIntegrand& f, int firstStage) {
+double proxyIntegral(const TabulatedIntegrand<CurrentDensity>& f, int firstStage) {
   std::array<double, rombergMaxStages + 1> s{};
   std::array<double, rombergMaxStages + 1> h{};
   std::array<double, rombergMaxStages + 1> y{};
   h[1] = 1.0;
   std::vector<double> values;
   for (int j = 1; j <= rombergMaxStages; ++j) {
-    const TrapezoidStage stage = murphyGoodAbscissae().stage(j);
+    const TrapezoidStage stage = planarRange().abscissae().stage(j);
     values.resize(static_cast<std::size_t>(stageSize(j)));
-    f(stage, values);
+    f(stage, {std::span<double>(values)});
     s[j] = trapstage(values, 0.0, upperIntegrationLimit, j == 1 ? 0.0 : s[j - 1], j);
     if (j > 1) h[j] = rombergStepSquareFactor * h[j - 1];
     if (j < rombergPointsPerExtrapolation) continue;
@@ -148,18 +149,18 @@ int main(int argc, char** argv) {
   double proxyWorst = 0;
   Point proxyWorstAt{};
   double lastEw = -1;
-  std::unique_ptr<TransmissionTable> table;
+  std::unique_ptr<const Barrier> table;
   for (std::size_t n = 0; n < points.size(); ++n) {
     const Point& p = points[n];
     if (p.Ew != lastEw) {
-      table = std::make_unique<TransmissionTable>(p.Ew);
+      table = makeBarrier(p.Ew, {});
       lastEw = p.Ew;
     }
     const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
     const double z = handOverLevel_kT(p.Ew, p.Tw, p.Af);
     const double C = closedFormTerm(z);
-    const int firstStage = std::max(proxyFirstStage, fermiEdgeStage(params, z, C).stage + 2);
-    const TabulatedIntegrand f(*table, params);
+    const int firstStage = std::max(proxyFirstStage, fermiEdgeStage(params, z, C, *table).stage + 2);
+    const TabulatedIntegrand<CurrentDensity> f(*table, params);
     const double scale = (richardsonConstant_A_per_m2K2 * p.Tw) * p.Tw;
     const double proxy = (C + proxyIntegral(f, firstStage) * params.DelA_kT) * scale;
     if (!(proxy >= smallestCurrent_A_per_m2)) {
@@ -168,9 +169,9 @@ int main(int argc, char** argv) {
     }
     ++compared;
     for (RuleTally& t : rules) {
-      const JmgOutcome o = evaluateJmgTabulated(*table, p.Tw, p.Af, RombergSettings{.rule = t.rule});
+      const JmgOutcome o = evaluatePointIntegrals<JmgIntegrals>(*table, p.Tw, p.Af, RombergSettings{.rule = t.rule});
       failures += o.failure != IntegrationFailure::none;
-      tally(t, p, o.jMG, proxy, o.evaluations);
+      tally(t, p, o[0].value, proxy, o.evaluations);
     }
     if (referenceEvery > 0 && compared % referenceEvery == 0) {
       const reference::ReferenceValue ref = reference::referenceJmg(p.Ew, p.Tw, p.Af);

@@ -24,10 +24,9 @@
 #include <vector>
 
 #include "ground/fp_mode.h"
-#include "physics/energy_flux.h"
-#include "physics/tabulated_murphy_good.h"
+#include "physics/barrier.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/energy_flux_reference.h"
-#include "physics/transmission_table.h"
 
 namespace {
 
@@ -52,9 +51,9 @@ void surveyAccuracy(int count, unsigned seed) {
       const double Af = 2.5 + 3 * unit(random);
       const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af, barrier);
       if (r.j < smallestComparedCurrent) continue;
-      const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
+      const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
       const double deviation = o.failure == IntegrationFailure::none
-                                   ? static_cast<double>(std::abs(o.q - r.q) / (std::abs(r.q) + r.kT * r.j))
+                                   ? static_cast<double>(std::abs(o[1].value - r.q) / (std::abs(r.q) + r.kT * r.j))
                                    : INFINITY;
       deviations.push_back({deviation, Tw, Ew, Af});
     }
@@ -77,12 +76,13 @@ void surveyStages() {
   std::int64_t points = 0, laterPoints = 0, currentEvaluations = 0, exactEvaluations = 0, bothEvaluations = 0;
   for (int decadeTenth = 0; decadeTenth <= 40; ++decadeTenth) {
     const double Ew = std::pow(10.0, 7 + decadeTenth / 10.0);
-    const TransmissionTable table(Ew);
-    const TransmissionTable exactTable(Ew, MurphyGoodModel::exact);
+    const EmissionModel exact{MurphyGoodModel::exact, 1.0};
+    const PlanarBarrier table(Ew, MurphyGoodModel::approximate);
+    const PlanarBarrier exactTable(Ew, MurphyGoodModel::exact);
     for (int Tw = 300; Tw <= 3000; ++Tw) {
-      exactEvaluations += evaluateJmgTabulated(exactTable, Tw, Af).evaluations;
-      const JmgOutcome j = evaluateJmgTabulated(table, Tw, Af);
-      const CurrentAndEnergyFluxOutcome both = evaluateCurrentAndEnergyFluxTabulated(table, Tw, Af);
+      exactEvaluations += evaluatePointIntegrals<JmgIntegrals>(exactTable, Tw, Af, {}, exact).evaluations;
+      const JmgOutcome j = evaluatePointIntegrals<JmgIntegrals>(table, Tw, Af);
+      const PointOutcome<2> both = evaluatePointIntegrals<CurrentAndEnergyFluxIntegrals>(table, Tw, Af);
       ++points;
       currentEvaluations += j.evaluations;
       bothEvaluations += both.evaluations;

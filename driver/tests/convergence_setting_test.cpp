@@ -30,11 +30,11 @@ TEST(ConvergenceSettingTest, TheFieldEvaluatorIntegratesWithTheSetting) {
   for (const JmgEvaluation evaluation : {JmgEvaluation::straightforward, JmgEvaluation::tabulated}) {
     const FieldEvaluator unconfirmed(Ew, 2, evaluation, RombergSettings{.rule = ConvergenceRule::none});
     EXPECT_EQ(unconfirmed.tabulated(), evaluation == JmgEvaluation::tabulated);
-    EXPECT_EQ(unconfirmed.jmgAt(450, 4.5).acceptedStage, 5);
+    EXPECT_EQ(unconfirmed.jmgAt(450, 4.5)[0].acceptedStage, 5);
     const FieldEvaluator singleStage(Ew, 2, evaluation, RombergSettings{.rule = ConvergenceRule::singleStage});
-    EXPECT_GT(singleStage.jmgAt(450, 4.5).acceptedStage, 6);
+    EXPECT_GT(singleStage.jmgAt(450, 4.5)[0].acceptedStage, 6);
     const FieldEvaluator confirmed(Ew, 2, evaluation);
-    EXPECT_GE(confirmed.jmgAt(450, 4.5).acceptedStage, singleStage.jmgAt(450, 4.5).acceptedStage);
+    EXPECT_GE(confirmed.jmgAt(450, 4.5)[0].acceptedStage, singleStage.jmgAt(450, 4.5)[0].acceptedStage);
   }
 }
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "tests/support/test_support.h"
 
 namespace emission {

@@ -84,7 +84,7 @@ TEST(SweepEvaluationTest, EveryEvaluationAndThreadCountDeliversTheSameOutcomesIn
         ASSERT_EQ(a.point.temperatureIndex, b.point.temperatureIndex) << what << ", point " << p;
         ASSERT_TRUE(sameValueBits(a.point.Ew, b.point.Ew)) << what << ", point " << p;
         ASSERT_TRUE(sameValueBits(a.point.Tw, b.point.Tw)) << what << ", point " << p;
-        ASSERT_TRUE(sameValueBits(a.outcome.jMG, b.outcome.jMG)) << what << ", point " << p;
+        ASSERT_TRUE(sameValueBits(a.outcome[0].value, b.outcome[0].value)) << what << ", point " << p;
         ASSERT_EQ(a.outcome.failure, b.outcome.failure) << what << ", point " << p;
         ASSERT_EQ(a.outcome.stages, b.outcome.stages) << what << ", point " << p;
         ASSERT_EQ(a.outcome.evaluations, b.outcome.evaluations) << what << ", point " << p;

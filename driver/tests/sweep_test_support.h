@@ -24,7 +24,7 @@ inline SweepGrid gridOf(double Twlo, double Twhi, std::int32_t NstepsTw, double 
 inline bool sameDelivered(const Delivered& a, const Delivered& b) {
   return a.point.fieldIndex == b.point.fieldIndex && a.point.temperatureIndex == b.point.temperatureIndex &&
          sameBits(a.point.Ew, b.point.Ew) && sameBits(a.point.Tw, b.point.Tw) &&
-         sameValueBits(a.outcome.jMG, b.outcome.jMG) && a.outcome.failure == b.outcome.failure &&
+         sameValueBits(a.outcome[0].value, b.outcome[0].value) && a.outcome.failure == b.outcome.failure &&
          a.outcome.stages == b.outcome.stages && a.outcome.evaluations == b.outcome.evaluations;
 }
 

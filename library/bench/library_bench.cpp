@@ -26,7 +26,7 @@
 #include "bench/bench_cases.h"
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void BM_LargeSweep_straightforward(benchmark::State& state) {
   const emission::FlushToZeroScope flushing;
   const double seconds = emission::bench::fastestIteration(state, [&] {
     for (std::size_t i = 0; i < sweep.Tw.size(); ++i) {
-      benchmark::DoNotOptimize(emission::evaluateJmg(sweep.Ew[i], sweep.Tw[i], workFunction_eV).jMG);
+      benchmark::DoNotOptimize(emission::evaluateJmg(sweep.Ew[i], sweep.Tw[i], workFunction_eV)[0].value);
     }
   });
   straightforwardSeconds() = seconds;

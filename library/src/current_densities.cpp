@@ -19,7 +19,7 @@ namespace {
 // floating-point mode.
 PointValues<1> jMGKernel(const FieldEvaluator& field, double Tw, double Af) {
   const JmgOutcome outcome = field.jmgAt(Tw, Af);
-  return {{outcome.jMG}, outcome.failure};
+  return {{outcome[0].value}, outcome.failure};
 }
 
 PointValues<1> jRKernel(double Tw, double /*Ew: no field in Richardson's formula*/, double Af,

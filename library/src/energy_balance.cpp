@@ -11,7 +11,6 @@
 #include "library/src/options.h"
 #include "library/src/quantity_calls.h"
 #include "physics/energy_distribution.h"
-#include "physics/energy_flux.h"
 #include "physics/field_evaluator.h"
 #include "physics/inversion_temperature.h"
 
@@ -21,18 +20,18 @@ namespace library {
 namespace {
 
 PointValues<2> currentAndEnergyFluxKernel(const FieldEvaluator& field, double Tw, double Af) {
-  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
-  return {{o.j, o.q}, o.failure};
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  return {{o[0].value, o[1].value}, o.failure};
 }
 
 PointValues<1> energyFluxKernel(const FieldEvaluator& field, double Tw, double Af) {
-  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
-  return {{o.q}, o.failure};
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  return {{o[1].value}, o.failure};
 }
 
 PointValues<1> meanEnergyKernel(const FieldEvaluator& field, double Tw, double Af) {
-  const CurrentAndEnergyFluxOutcome o = field.currentAndEnergyFluxAt(Tw, Af);
-  return {{o.q / o.j}, o.failure};
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  return {{o[1].value / o[0].value}, o.failure};
 }
 
 }  // namespace

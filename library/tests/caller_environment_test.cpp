@@ -22,7 +22,7 @@
 #include "ground/fp_mode.h"
 #include "physics/emission_formulas.h"
 #include "physics/jh_formula.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -64,7 +64,7 @@ double programValue(const Case& c) {
     setFlushToZeroMode();
     switch (c.quantity) {
       case Quantity::jMG:
-        value = evaluateJmg(c.Ew, c.Tw, c.Af).jMG;
+        value = evaluateJmg(c.Ew, c.Tw, c.Af)[0].value;
         break;
       case Quantity::jR:
         value = classicalCurrents(c.Ew, c.Tw, c.Af).jR;

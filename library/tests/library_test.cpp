@@ -17,7 +17,7 @@
 #include "ground/fp_mode.h"
 #include "physics/emission_formulas.h"
 #include "physics/jh_formula.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ const Point points[] = {{300, 5e9, 4.5},  {2000, 1e9, 4.5}, {3000, 1e8, 4.5}, {2
 // The program's value: computed as the program does, in flush-to-zero mode.
 double programJmg(const Point& p) {
   const emission::FlushToZeroScope flushing;
-  return emission::evaluateJmg(p.Ew, p.Tw, p.Af).jMG;
+  return emission::evaluateJmg(p.Ew, p.Tw, p.Af)[0].value;
 }
 
 TEST(LibraryValues, JmgIsTheProgramsValueBitForBit) {

@@ -15,7 +15,7 @@
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
 #include "library/src/quantity_calls.h"
-#include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST(ConvergenceOption, EachChoiceIsTheIntegratorsRule) {
     double expected = 0;
     {
       const emission::FlushToZeroScope flushing;
-      expected = emission::evaluateJmg(Ew, Tw450, 4.5, emission::RombergSettings{.rule = c.rule}).jMG;
+      expected = emission::evaluateJmg(Ew, Tw450, 4.5, emission::RombergSettings{.rule = c.rule})[0].value;
     }
     emission::Options options;
     options.convergence = c.option;

@@ -9,11 +9,12 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
-#include "physics/abscissa_quantities.h"
+#include "physics/barrier.h"
+#include "physics/integrand_params.h"
 #include "physics/murphy_good.h"
-#include "physics/tabulated_murphy_good.h"
-#include "physics/transmission_table.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 namespace {
@@ -79,15 +80,20 @@ TEST(ExactBarrierFunctionTest, TheClosedApproximationLiesWithin2e4) {
   EXPECT_GT(worst, 1e-5);  // it is an approximation, not the function
 }
 
-TEST(ExactBarrierFunctionTest, TheTablesOfEachModelHoldThatModelsFunction) {
-  for (int n = 2; n <= 12; ++n) {
-    const AbscissaStage approximate = abscissaQuantities(n, MurphyGoodModel::approximate);
-    const AbscissaStage exact = abscissaQuantities(n, MurphyGoodModel::exact);
-    ASSERT_EQ(approximate.y.data(), exact.y.data());
-    for (std::size_t i = 0; i < exact.y.size(); ++i) {
-      ASSERT_EQ(exact.v[i], vExact(exact.y[i])) << "stage " << n;
-      ASSERT_EQ(approximate.v[i], vMG(exact.y[i])) << "stage " << n;
-      ASSERT_EQ(exact.y2[i], approximate.y2[i]);
+TEST(PlanarBarrierTest, EachModelsTableHoldsThatModelsTransmission) {
+  for (const MurphyGoodModel model : {MurphyGoodModel::approximate, MurphyGoodModel::exact}) {
+    const PlanarBarrier barrier(1e9, model);
+    EXPECT_EQ(barrier.TunnelFac(), tunnellingFactor(1e9));
+    for (int n = 2; n <= 12; ++n) {
+      const std::span<const double> y = barrier.range().abscissae().stage(n).abscissae;
+      const std::span<const double> D = barrier.transmission(n);
+      ASSERT_EQ(D.size(), y.size());
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const double expected =
+            planarTransmission(barrier.TunnelFac(), std::sqrt((y[i] * y[i]) * y[i]), barrierFunction(y[i], model));
+        ASSERT_EQ(D[i], expected) << "stage " << n;
+        ASSERT_EQ(barrier.transmissionAt(y[i]), expected) << "stage " << n;
+      }
     }
   }
 }
@@ -98,12 +104,12 @@ TEST(ExactModelTest, TabulatedAndStraightforwardGiveTheSameBits) {
     double Ew, Tw, Af;
   } points[] = {{1e9, 2000, 4.5}, {5e9, 300, 4.5}, {1e8, 3000, 4.5}, {1e9, 1500, 3.0}, {7.943e9, 450, 4.5}};
   for (const auto& p : points) {
-    const TransmissionTable table(p.Ew, MurphyGoodModel::exact);
+    const PlanarBarrier table(p.Ew, MurphyGoodModel::exact);
     const JmgOutcome straightforward = evaluateJmg(p.Ew, p.Tw, p.Af, {}, exact);
-    const JmgOutcome tabulated = evaluateJmgTabulated(table, p.Tw, p.Af);
-    EXPECT_EQ(tabulated.jMG, straightforward.jMG) << p.Tw << " K, " << p.Ew << " V/m";
+    const JmgOutcome tabulated = evaluatePointIntegrals<JmgIntegrals>(table, p.Tw, p.Af, {}, exact);
+    EXPECT_EQ(tabulated[0].value, straightforward[0].value) << p.Tw << " K, " << p.Ew << " V/m";
     EXPECT_EQ(tabulated.evaluations, straightforward.evaluations);
-    EXPECT_NE(straightforward.jMG, evaluateJmg(p.Ew, p.Tw, p.Af).jMG);
+    EXPECT_NE(straightforward[0].value, evaluateJmg(p.Ew, p.Tw, p.Af)[0].value);
   }
 }
 

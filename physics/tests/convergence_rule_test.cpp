@@ -11,10 +11,10 @@
 #include <string>
 
 #include "ground/fp_mode.h"
+#include "physics/barrier.h"
 #include "physics/murphy_good.h"
-#include "physics/tabulated_murphy_good.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/long_double_reference.h"
-#include "physics/transmission_table.h"
 
 namespace emission {
 namespace {
@@ -25,7 +25,7 @@ constexpr double accuracyBound = 1e-5;
 double deviationFromReference(const JmgOutcome& o, double Ew, double Tw, double Af) {
   const reference::ReferenceValue ref = reference::referenceJmg(Ew, Tw, Af);
   EXPECT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-  return static_cast<double>((o.jMG - ref.jMG) / ref.jMG);
+  return static_cast<double>((o[0].value - ref.jMG) / ref.jMG);
 }
 
 struct BadPoint {
@@ -57,13 +57,13 @@ TEST_P(FormerlyBadPoints, AreWithinTheBoundUnderTheDefaultRule) {
   ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
   EXPECT_LT(std::abs(deviationFromReference(confirmed, p.Ew, p.Tw, p.Af)), accuracyBound);
   // The tabulated evaluation gives the same bits.
-  const TransmissionTable table(p.Ew);
-  EXPECT_EQ(evaluateJmgTabulated(table, p.Tw, p.Af).jMG, confirmed.jMG);
+  const PlanarBarrier table(p.Ew, MurphyGoodModel::approximate);
+  EXPECT_EQ(evaluatePointIntegrals<JmgIntegrals>(table, p.Tw, p.Af)[0].value, confirmed[0].value);
   // Version 1.1's rule was off here (the fault the rule mends).
   const JmgOutcome single = evaluateJmg(p.Ew, p.Tw, p.Af, RombergSettings{.rule = ConvergenceRule::singleStage});
   const double singleError = deviationFromReference(single, p.Ew, p.Tw, p.Af);
-  std::printf("%s: single stage %.2e (stage %d), confirmed stage %d\n", p.name, singleError, single.acceptedStage,
-              confirmed.acceptedStage);
+  std::printf("%s: single stage %.2e (stage %d), confirmed stage %d\n", p.name, singleError, single[0].acceptedStage,
+              confirmed[0].acceptedStage);
   EXPECT_GT(std::abs(singleError), accuracyBound);
   EXPECT_NEAR(singleError, p.singleStage, 0.3 * std::abs(p.singleStage));
 }
@@ -78,10 +78,10 @@ TEST(ConvergenceRuleTest, ACurrentBetweenTheSampledAbscissaeIsFound) {
   const FlushToZeroScope programMode;
   const double Tw = 35.92, Ew = 1.0969e8, Af = 4.9;
   const JmgOutcome single = evaluateJmg(Ew, Tw, Af, RombergSettings{.rule = ConvergenceRule::singleStage});
-  EXPECT_EQ(single.jMG, 0.0);
+  EXPECT_EQ(single[0].value, 0.0);
   const JmgOutcome confirmed = evaluateJmg(Ew, Tw, Af);
   ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
-  EXPECT_GT(confirmed.jMG, 1e-290);
+  EXPECT_GT(confirmed[0].value, 1e-290);
   EXPECT_LT(std::abs(deviationFromReference(confirmed, Ew, Tw, Af)), accuracyBound);
 }
 
@@ -103,25 +103,27 @@ const Scan scans[] = {
 TEST(ConvergenceRuleTest, JmgRisesWithTemperatureAcrossTheFormerBands) {
   const FlushToZeroScope programMode;
   for (const Scan& s : scans) {
-    const TransmissionTable table(s.Ew);
+    const PlanarBarrier table(s.Ew, MurphyGoodModel::approximate);
     double previous = 0;
     int falls = 0;
     for (double Tw = s.Twlo; Tw <= s.Twhi + 1e-9; Tw += s.dT) {
-      const JmgOutcome o = evaluateJmgTabulated(table, Tw, s.Af);
+      const JmgOutcome o = evaluatePointIntegrals<JmgIntegrals>(table, Tw, s.Af);
       ASSERT_EQ(o.failure, IntegrationFailure::none) << s.name << ", " << Tw << " K";
-      if (o.jMG <= previous) {
+      if (o[0].value <= previous) {
         ++falls;
         ADD_FAILURE() << s.name << ": jMG falls at " << Tw << " K";
       }
-      previous = o.jMG;
+      previous = o[0].value;
     }
     EXPECT_EQ(falls, 0) << s.name;
   }
   // The same scan under version 1.1's rule fell at 465.8 -> 465.9 K.
-  const TransmissionTable table(5.011872336272725e9);
+  const PlanarBarrier table(5.011872336272725e9, MurphyGoodModel::approximate);
   const RombergSettings single{.rule = ConvergenceRule::singleStage};
-  EXPECT_LT(evaluateJmgTabulated(table, 465.9, 2.5, single).jMG, evaluateJmgTabulated(table, 465.8, 2.5, single).jMG);
-  EXPECT_GT(evaluateJmgTabulated(table, 465.9, 2.5).jMG, evaluateJmgTabulated(table, 465.8, 2.5).jMG);
+  EXPECT_LT(evaluatePointIntegrals<JmgIntegrals>(table, 465.9, 2.5, single)[0].value,
+            evaluatePointIntegrals<JmgIntegrals>(table, 465.8, 2.5, single)[0].value);
+  EXPECT_GT(evaluatePointIntegrals<JmgIntegrals>(table, 465.9, 2.5)[0].value,
+            evaluatePointIntegrals<JmgIntegrals>(table, 465.8, 2.5)[0].value);
 }
 
 }  // namespace

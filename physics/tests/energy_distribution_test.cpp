@@ -14,7 +14,7 @@
 #include <string>
 
 #include "physics/emission_formulas.h"
-#include "physics/energy_flux.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 namespace {
@@ -54,12 +54,13 @@ class EnergyDistributionMoments : public testing::TestWithParam<Point> {};
 
 TEST_P(EnergyDistributionMoments, IntegrateToTheCurrentWithTheEnergyFluxAsMean) {
   const Point& p = GetParam();
-  const CurrentAndEnergyFluxOutcome fluxes = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
+  const PointOutcome<2> fluxes = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
   const Moments m = momentsOf(p.Ew, p.Tw, p.Af);
   const double kT = p.Tw / kelvinPerEv;
   // Both sides carry the Romberg integrations' errors of about 1e-6.
-  EXPECT_NEAR(m.j / fluxes.j, 1, 1e-5);
-  EXPECT_NEAR(m.meanEnergy, fluxes.q / fluxes.j, 1e-5 * (std::abs(fluxes.q / fluxes.j) + kT));
+  EXPECT_NEAR(m.j / fluxes[0].value, 1, 1e-5);
+  EXPECT_NEAR(m.meanEnergy, fluxes[1].value / fluxes[0].value,
+              1e-5 * (std::abs(fluxes[1].value / fluxes[0].value) + kT));
 }
 
 const Point points[] = {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "physics/emission_formulas.h"
-#include "physics/energy_flux.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/energy_flux_reference.h"
 
 namespace emission {
@@ -21,8 +21,8 @@ namespace ref = reference;
 // The accuracy measure: the error of q relative to |q| + kT j, a
 // scale that stays finite where q passes through zero at the inversion
 // temperature.
-double energyFluxDeviation(const CurrentAndEnergyFluxOutcome& o, const ref::Fluxes& r) {
-  return static_cast<double>(std::abs(o.q - r.q) / (std::abs(r.q) + r.kT * r.j));
+double energyFluxDeviation(const PointOutcome<2>& o, const ref::Fluxes& r) {
+  return static_cast<double>(std::abs(o[1].value - r.q) / (std::abs(r.q) + r.kT * r.j));
 }
 
 constexpr double energyFluxTolerance = 1e-5;
@@ -60,14 +60,15 @@ TEST(EnergyFluxReferenceTest, ReproducesThePublishedTableToItsDigits) {
 
 TEST(EnergyFluxAccuracyTest, HoldsThePublishedTable) {
   for (const TablePoint& p : tablePoints) {
-    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
+    const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(p.Ew, p.Tw, p.Af);
     ASSERT_EQ(o.failure, IntegrationFailure::none);
     const double kT = p.Tw / 11600.2896451846;
-    EXPECT_LE(std::abs(o.q - p.q), energyFluxTolerance * (std::abs(p.q) + kT * p.j))
+    EXPECT_LE(std::abs(o[1].value - p.q), energyFluxTolerance * (std::abs(p.q) + kT * p.j))
         << p.Tw << " K, " << p.Ew << " V/m";
     // jMG, the current of the same pass, within its own stated accuracy.
-    EXPECT_NEAR(o.j, p.j, 1e-5 * p.j) << p.Tw << " K, " << p.Ew << " V/m";
-    EXPECT_NEAR(o.q / o.j, p.meanEnergy, 1e-5 * (std::abs(p.meanEnergy) + kT)) << p.Tw << " K, " << p.Ew << " V/m";
+    EXPECT_NEAR(o[0].value, p.j, 1e-5 * p.j) << p.Tw << " K, " << p.Ew << " V/m";
+    EXPECT_NEAR(o[1].value / o[0].value, p.meanEnergy, 1e-5 * (std::abs(p.meanEnergy) + kT))
+        << p.Tw << " K, " << p.Ew << " V/m";
   }
 }
 
@@ -88,7 +89,7 @@ TEST_P(EnergyFluxAccuracyOnABroadGrid, AgreesWithTheReference) {
         const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af, barrier);
         if (r.j < smallestComparedCurrent) continue;
         EXPECT_LT(r.qError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
+        const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = energyFluxDeviation(o, r);
         EXPECT_LE(deviation, energyFluxTolerance) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
@@ -114,18 +115,18 @@ TEST(EnergyFluxLimitsTest, ThermionicMeanEnergyIsBarrierTopPlusTwoKT) {
   // lowered barrier carry its height plus 2 kT on average (Richardson's
   // flux of a Maxwellian, with 1 kT normal and 1 kT transverse energy).
   const double Tw = 2500, Ew = 1e6, Af = 4.5;
-  const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+  const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
   const double kT = Tw / 11600.2896451846;
-  EXPECT_NEAR(o.q / o.j, Af - schottkyLowering_eV(Ew) + 2 * kT, 1e-6);
+  EXPECT_NEAR(o[1].value / o[0].value, Af - schottkyLowering_eV(Ew) + 2 * kT, 1e-6);
 }
 
 TEST(EnergyFluxLimitsTest, RichardsonSchottkyBranchBelowTenVoltsPerMetre) {
   for (double Tw : {1000.0, 2500.0}) {
     const double Ew = 5.0;
-    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, 4.5);
+    const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, 4.5);
     const double kT = Tw / 11600.2896451846;
-    EXPECT_EQ(o.j, richardsonSchottkyCurrent(Ew, Tw, 4.5));
-    EXPECT_DOUBLE_EQ(o.q, o.j * (4.5 - schottkyLowering_eV(Ew) + 2 * kT));
+    EXPECT_EQ(o[0].value, richardsonSchottkyCurrent(Ew, Tw, 4.5));
+    EXPECT_DOUBLE_EQ(o[1].value, o[0].value * (4.5 - schottkyLowering_eV(Ew) + 2 * kT));
   }
 }
 
@@ -133,10 +134,10 @@ TEST(EnergyFluxLimitsTest, ContinuousAtTheTenVoltsPerMetreSwitch) {
   // Boltzmann statistics below, Fermi-Dirac above: at 4.5 eV the
   // occupation of the barrier top differs by exp(-Af_kT), far below 1e-9.
   for (double Tw : {1000.0, 2500.0}) {
-    const CurrentAndEnergyFluxOutcome below = evaluateCurrentAndEnergyFlux(std::nextafter(10.0, 0.0), Tw, 4.5);
-    const CurrentAndEnergyFluxOutcome above = evaluateCurrentAndEnergyFlux(10.0, Tw, 4.5);
-    EXPECT_NEAR(above.q / below.q, 1, 1e-9) << Tw << " K";
-    EXPECT_NEAR(above.q / above.j, below.q / below.j, 1e-9) << Tw << " K";
+    const PointOutcome<2> below = evaluateCurrentAndEnergyFlux(std::nextafter(10.0, 0.0), Tw, 4.5);
+    const PointOutcome<2> above = evaluateCurrentAndEnergyFlux(10.0, Tw, 4.5);
+    EXPECT_NEAR(above[1].value / below[1].value, 1, 1e-9) << Tw << " K";
+    EXPECT_NEAR(above[1].value / above[0].value, below[1].value / below[0].value, 1e-9) << Tw << " K";
   }
 }
 
@@ -149,12 +150,12 @@ TEST(EnergyFluxLimitsTest, FieldEmissionApproachesTheLinearisedLimit) {
   const double Tw = 300, Af = 4.5;
   const double kT = Tw / 11600.2896451846;
   for (double Ew : {3e9, 5e9, 7e9, 1e10}) {
-    const CurrentAndEnergyFluxOutcome o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
+    const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af);
     const double y = schottkyLowering_eV(Ew) / Af;
     const double t = 1 + (y * y / 9) * (1 - std::log(y));
     const double d = 2 * Ew / (3 * 6830888000.0 * std::sqrt(Af) * t);
     const double linearised = -std::numbers::pi * kT / std::tan(std::numbers::pi * kT / d);
-    const double ratio = (o.q / o.j) / linearised;
+    const double ratio = (o[1].value / o[0].value) / linearised;
     EXPECT_GT(ratio, 0.92) << Ew << " V/m";
     EXPECT_LT(ratio, 0.97) << Ew << " V/m";
   }

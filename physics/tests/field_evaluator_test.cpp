@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 namespace {
@@ -40,7 +41,7 @@ TEST(FieldEvaluatorTest, EveryPolicyGivesTheOutcomeOfEvaluateJmg) {
           const JmgOutcome expected = evaluateJmg(Ew, Tw, 4.5, settings, model);
           for (const FieldEvaluator* field : {&tabulated, &single}) {
             const JmgOutcome outcome = field->jmgAt(Tw, 4.5);
-            EXPECT_EQ(outcome.jMG, expected.jMG) << Tw << " K, " << Ew << " V/m";
+            EXPECT_EQ(outcome[0].value, expected[0].value) << Tw << " K, " << Ew << " V/m";
             EXPECT_EQ(outcome.evaluations, expected.evaluations) << Tw << " K, " << Ew << " V/m";
           }
         }

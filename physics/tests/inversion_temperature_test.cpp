@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/energy_flux.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/energy_flux_reference.h"
 
 namespace emission {
@@ -77,8 +77,8 @@ TEST(InversionTemperatureTest, HoldsThePublishedValues) {
   const PublishedInversion published[] = {{1e9, 4.5, 261.0784}, {5e9, 4.5, 1241.2674}};
   for (const PublishedInversion& p : published) {
     const InversionOutcome o = findInversionTemperature([&](double Tw) {
-      const CurrentAndEnergyFluxOutcome f = evaluateCurrentAndEnergyFlux(p.Ew, Tw, p.Af);
-      return MeanEnergySample{f.q / f.j, f.failure};
+      const PointOutcome<2> f = evaluateCurrentAndEnergyFlux(p.Ew, Tw, p.Af);
+      return MeanEnergySample{f[1].value / f[0].value, f.failure};
     });
     ASSERT_EQ(o.search, InversionSearch::found) << p.Ew;
     EXPECT_NEAR(o.Tstar, p.Tstar, 0.01) << p.Ew;
@@ -92,8 +92,8 @@ TEST(InversionTemperatureTest, NoneAtLowFieldWhereEmissionStaysThermionic) {
   // At 1e7 V/m and 4.5 eV tunnelling from the Fermi level never matters:
   // the mean energy stays near the barrier top until the current vanishes.
   const InversionOutcome o = findInversionTemperature([](double Tw) {
-    const CurrentAndEnergyFluxOutcome f = evaluateCurrentAndEnergyFlux(1e7, Tw, 4.5);
-    return MeanEnergySample{f.q / f.j, f.failure};
+    const PointOutcome<2> f = evaluateCurrentAndEnergyFlux(1e7, Tw, 4.5);
+    return MeanEnergySample{f[1].value / f[0].value, f.failure};
   });
   EXPECT_EQ(o.search, InversionSearch::noSignChange);
 }

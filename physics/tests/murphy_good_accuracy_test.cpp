@@ -6,6 +6,7 @@
 // function and the exact integral above z, so that neither the closed-form
 // term, the supply series nor the Romberg extrapolation is shared.
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ constexpr double worstBound = 2e-5;
 double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome& o) {
   const ReferenceValue ref = referenceJmg(Ew, Tw, Af);
   EXPECT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-  return static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+  return static_cast<double>(std::abs((o[0].value - ref.jMG) / ref.jMG));
 }
 
 TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
@@ -103,8 +104,8 @@ TEST(JmgAccuracyTest, RisesWithTemperatureAtHighField) {
   for (double Tw : {400.0, 425.0, 450.0, 475.0, 500.0}) {
     const JmgOutcome o = evaluateJmg(Ew, Tw, 4.5);
     EXPECT_LT(deviationFromReference(Ew, Tw, 4.5, o), worstBound) << Tw << " K";
-    EXPECT_GT(o.jMG, previous) << Tw << " K";
-    previous = o.jMG;
+    EXPECT_GT(o[0].value, previous) << Tw << " K";
+    previous = o[0].value;
   }
 }
 
@@ -119,7 +120,8 @@ TEST(JmgAccuracyTest, HighTemperatureModerateFieldApproachesRichardsonSchottky) 
     for (double Ew : {1e7, 1e8}) {
       double previousExcess = std::numeric_limits<double>::infinity();
       for (double Tw : {1000.0, 2000.0, 3000.0}) {
-        const double excess = static_cast<double>(evaluateJmg(Ew, Tw, Af).jMG / richardsonSchottky(Ew, Tw, Af)) - 1;
+        const double excess =
+            static_cast<double>(evaluateJmg(Ew, Tw, Af)[0].value / richardsonSchottky(Ew, Tw, Af)) - 1;
         EXPECT_GT(excess, -1e-4) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         EXPECT_LT(excess, previousExcess) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         previousExcess = excess;
@@ -133,10 +135,10 @@ TEST(JmgAccuracyTest, LowTemperatureHighFieldIsNearlyTemperatureIndependent) {
   // Cold field emission: the electrons tunnel from near the Fermi level, and
   // warming the metal only slightly widens the energy window.
   for (double Af : {2.5, 4.5, 5.5}) {
-    const double cold = evaluateJmg(1e10, 50, Af).jMG;
+    const double cold = evaluateJmg(1e10, 50, Af)[0].value;
     double previous = cold;
     for (double Tw : {100.0, 150.0}) {
-      const double warmer = evaluateJmg(1e10, Tw, Af).jMG;
+      const double warmer = evaluateJmg(1e10, Tw, Af)[0].value;
       EXPECT_GT(warmer, previous) << Tw << " K, " << Af << " eV";
       EXPECT_LT(warmer / cold - 1, 3e-3) << Tw << " K, " << Af << " eV";
       previous = warmer;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "physics/tests/long_double_reference.h"
 
 namespace emission {
@@ -46,7 +47,7 @@ TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
         ASSERT_LT(ref.relativeError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const JmgOutcome o = evaluateJmg(Ew, Tw, Af, {}, exactModel);
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const double deviation = static_cast<double>(std::abs((o.jMG - ref.jMG) / ref.jMG));
+        const double deviation = static_cast<double>(std::abs((o[0].value - ref.jMG) / ref.jMG));
         EXPECT_LT(deviation, bound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         worst = std::max(worst, deviation);
         ++compared;
@@ -71,7 +72,7 @@ TEST(ExactJmgAccuracyTest, ReferencePoints) {
   for (const auto& p : points) {
     const ReferenceValue ref = referenceExactJmg(p.Ew, p.Tw, p.Af);
     EXPECT_NEAR(static_cast<double>(ref.jMG) / p.jMG, 1.0, 2e-10) << p.Tw << " K, " << p.Ew << " V/m";
-    const double jMG = evaluateJmg(p.Ew, p.Tw, p.Af, {}, exactModel).jMG;
+    const double jMG = evaluateJmg(p.Ew, p.Tw, p.Af, {}, exactModel)[0].value;
     EXPECT_NEAR(jMG / p.jMG, 1.0, bound) << p.Tw << " K, " << p.Ew << " V/m";
   }
 }

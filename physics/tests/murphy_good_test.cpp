@@ -1,4 +1,5 @@
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,10 @@ TEST(JmgTest, ReferenceValuesAndStages) {
   for (const Reference& r : references) {
     const JmgOutcome o = evaluateJmg(r.Ew, r.Tw, r.Af);
     EXPECT_EQ(o.failure, IntegrationFailure::none) << r.Tw << " K, " << r.Ew << " V/m";
-    EXPECT_NEAR(o.jMG, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
+    EXPECT_NEAR(o[0].value, r.jMG, r.relativeTolerance * r.jMG) << r.Tw << " K, " << r.Ew << " V/m";
     if (r.acceptedStage != 0) {
       // The stage after the one that passed confirms it.
-      EXPECT_EQ(o.acceptedStage, r.acceptedStage) << r.Tw << " K, " << r.Ew << " V/m";
+      EXPECT_EQ(o[0].acceptedStage, r.acceptedStage) << r.Tw << " K, " << r.Ew << " V/m";
       EXPECT_EQ(o.stages, r.acceptedStage + 1) << r.Tw << " K, " << r.Ew << " V/m";
     }
     if (r.Ew >= 10.0) {
@@ -128,7 +129,7 @@ TEST(JmgTest, ZeroIntegralGivesTheClosedFormTermsShare) {
   // closed-form term is 0 as well (jMG is far below the smallest double).
   const JmgOutcome o = evaluateJmg(1e7, 50, 4.5);
   EXPECT_EQ(o.failure, IntegrationFailure::none);
-  EXPECT_EQ(o.jMG, 0.0);
+  EXPECT_EQ(o[0].value, 0.0);
   // Stages 1 to 6, and the integrand at the Fermi edge, 0 as well.
   EXPECT_EQ(o.evaluations, 33 + 1);
 }
@@ -138,11 +139,11 @@ TEST(JmgTest, WithoutConfirmationTheFirstPassingStageIsTaken) {
   // converged current; the next stage contradicts it.
   const double Ew = 7.943282347242822e9;
   const JmgOutcome first = evaluateJmg(Ew, 450, 4.5, RombergSettings{.rule = ConvergenceRule::none});
-  EXPECT_EQ(first.acceptedStage, 5);
+  EXPECT_EQ(first[0].acceptedStage, 5);
   EXPECT_EQ(first.evaluations, 17);
   const JmgOutcome confirmed = evaluateJmg(Ew, 450, 4.5);
-  EXPECT_GT(confirmed.acceptedStage, 6);
-  EXPECT_NEAR(first.jMG / confirmed.jMG, 0.953, 1e-3);
+  EXPECT_GT(confirmed[0].acceptedStage, 6);
+  EXPECT_NEAR(first[0].value / confirmed[0].value, 0.953, 1e-3);
 }
 
 TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
@@ -150,14 +151,14 @@ TEST(JmgTest, BelowTenVoltsPerMetreItIsRichardsonSchottky) {
   for (double Ew : {0.0, 1.0, 9.999, belowSwitch}) {
     const JmgOutcome o = evaluateJmg(Ew, 2000, 4.5);
     EXPECT_EQ(o.stages, 0) << Ew;
-    EXPECT_EQ(o.jMG, classicalCurrents(Ew, 2000, 4.5).jRS) << Ew;
+    EXPECT_EQ(o[0].value, classicalCurrents(Ew, 2000, 4.5).jRS) << Ew;
   }
   // From 10 V/m on the integral is computed.
   const JmgOutcome atSwitch = evaluateJmg(10.0, 2000, 4.5);
   EXPECT_GT(atSwitch.stages, 0);
-  EXPECT_NEAR(atSwitch.jMG, evaluateJmg(belowSwitch, 2000, 4.5).jMG, 1e-6 * atSwitch.jMG);
+  EXPECT_NEAR(atSwitch[0].value, evaluateJmg(belowSwitch, 2000, 4.5)[0].value, 1e-6 * atSwitch[0].value);
   // Tw = 0 on the Richardson-Schottky branch gives no current.
-  EXPECT_EQ(evaluateJmg(1.0, 0.0, 4.5).jMG, 0.0);
+  EXPECT_EQ(evaluateJmg(1.0, 0.0, 4.5)[0].value, 0.0);
 }
 
 TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
@@ -166,7 +167,7 @@ TEST(JmgTest, UndefinedIntegrandIsReportedNotActedOn) {
   EXPECT_EQ(o.failure, IntegrationFailure::tooManySteps);
   EXPECT_EQ(o.stages, 20);
   EXPECT_EQ(o.evaluations, 524289);
-  EXPECT_TRUE(std::isnan(o.jMG));
+  EXPECT_TRUE(std::isnan(o[0].value));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "physics/integrand.h"
 #include "physics/jh_formula.h"
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -57,7 +58,7 @@ TEST(PinnedDoublesTest, CurrentDensitiesAndClosedFormTerm) {
   for (const PinnedPoint& p : points) {
     SCOPED_TRACE(testing::Message() << p.Tw << " K, " << p.Ew << " V/m, " << p.Af << " eV");
     EXPECT_EQ(bitsOf(closedFormTerm(p.z)), bitsOf(p.C));
-    EXPECT_EQ(bitsOf(evaluateJmg(p.Ew, p.Tw, p.Af).jMG), bitsOf(p.jMG));
+    EXPECT_EQ(bitsOf(evaluateJmg(p.Ew, p.Tw, p.Af)[0].value), bitsOf(p.jMG));
     const ClassicalCurrents classical = classicalCurrents(p.Ew, p.Tw, p.Af);
     EXPECT_EQ(bitsOf(classical.jR), bitsOf(p.jR));
     EXPECT_EQ(bitsOf(classical.jRS), bitsOf(p.jRS));

@@ -1,7 +1,8 @@
-// The tabulated integrand against func, bit for bit: the abscissa-only
-// quantities are formed as func forms them, every shortcut of the supply
-// term gives func's double, every stage's values are func's, and jMG from
-// the tables is evaluateJmg's.
+// The tabulated integrands against their reference forms, bit for bit: the
+// abscissa-only quantities are formed as the pieces form them, every
+// shortcut of the supply term gives the direct double, every stage's values
+// are func's (the current) and weightsAt's (the energy flux), and jMG from
+// the barrier's tables is evaluateJmg's.
 #include "physics/tabulated_integrand.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ground/fp_mode.h"
-#include "physics/abscissa_quantities.h"
+#include "physics/barrier.h"
+#include "physics/integrand.h"
 #include "physics/murphy_good.h"
+#include "physics/point_integrals.h"
 #include "physics/supply_shortcuts.h"
-#include "physics/tabulated_murphy_good.h"
-#include "physics/transmission_table.h"
 #include "tests/support/test_support.h"
 
 namespace emission {
@@ -46,18 +48,17 @@ void inMode(bool flushToZero, Body body) {
   worker.join();
 }
 
-TEST(AbscissaQuantitiesTest, TheIntegratorsAbscissaeAndTheirQuantities) {
-  for (int n = 1; n <= rombergMaxStages; ++n) {
-    const TrapezoidStage stage = murphyGoodAbscissae().stage(n);
-    const AbscissaStage quantities = abscissaQuantities(n);
+TEST(IntegrationRangeTest, TheIntegratorsAbscissaeAndTheirSquares) {
+  for (int n = 2; n <= rombergMaxStages; ++n) {
+    const TrapezoidStage stage = planarRange().abscissae().stage(n);
+    const IntegrationRange::Stage quantities = planarRange().stage(n);
     ASSERT_EQ(quantities.y.data(), stage.abscissae.data()) << "stage " << n;
     ASSERT_EQ(quantities.y2.size(), stage.abscissae.size()) << "stage " << n;
     for (std::size_t i = 0; i < stage.abscissae.size(); ++i) {
       const double y = stage.abscissae[i];
       const double y2 = y * y;
       ASSERT_EQ(bitsOf(quantities.y2[i]), bitsOf(y2));
-      ASSERT_EQ(bitsOf(quantities.root[i]), bitsOf(std::sqrt(y2 * y)));
-      ASSERT_TRUE(sameDouble(quantities.v[i], vMG(y)));  // NaN at y = 0, never used
+      ASSERT_EQ(bitsOf(quantities.inverseY2[i]), bitsOf(1 / y2));
     }
   }
 }
@@ -113,21 +114,26 @@ std::string describe(const Point& p) {
   return "Ew = " + std::to_string(p.Ew) + ", Tw = " + std::to_string(p.Tw) + ", Af = " + std::to_string(p.Af);
 }
 
-TEST(TabulatedIntegrandTest, MatchesFuncAtEveryAbscissaOfSixteenStages) {
+TEST(TabulatedIntegrandTest, MatchesFuncAndTheEnergyFluxsWeightAtEveryAbscissaOfSixteenStages) {
   for (const bool flushToZero : {false, true}) {
     inMode(flushToZero, [&] {
       for (const Point& p : points) {
-        const TransmissionTable table(p.Ew);
+        const PlanarBarrier table(p.Ew, MurphyGoodModel::approximate);
         const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
-        const TabulatedIntegrand fast(table, params);
+        const TabulatedIntegrand<CurrentDensity, EnergyFluxDensity> fast(table, params);
         int mismatches = 0;
         for (int n = 1; n <= 16 && mismatches < 3; ++n) {
-          const TrapezoidStage stage = murphyGoodAbscissae().stage(n);
-          std::vector<double> values(stage.abscissae.size());
-          fast(stage, values);
-          for (std::size_t i = 0; i < values.size() && mismatches < 3; ++i) {
+          const TrapezoidStage stage = planarRange().abscissae().stage(n);
+          std::vector<double> current(stage.abscissae.size());
+          std::vector<double> energy(stage.abscissae.size());
+          fast(stage, {std::span<double>(current), std::span<double>(energy)});
+          for (std::size_t i = 0; i < current.size() && mismatches < 3; ++i) {
             const double y = stage.abscissae[i];
-            if (!sameDouble(values[i], func(y, params))) {
+            const double expectedEnergy = weightsAt<EnergyFluxDensity>(y, params, table)[0];
+            // The energy flux's weight may be a zero of the other sign where
+            // the transmission is 0 (no trapezoid sum sees it).
+            const bool sameEnergy = sameDouble(energy[i], expectedEnergy) || (energy[i] == 0 && expectedEnergy == 0);
+            if (!sameDouble(current[i], func(y, params)) || !sameEnergy) {
               ++mismatches;
               ADD_FAILURE() << describe(p) << ", stage " << n << ", y = " << y
                             << (flushToZero ? ", flush-to-zero" : "");
@@ -146,13 +152,13 @@ TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
   for (const bool flushToZero : {false, true}) {
     inMode(flushToZero, [&] {
       for (const Point& p : all) {
-        const TransmissionTable table(p.Ew);
+        const PlanarBarrier table(p.Ew, MurphyGoodModel::approximate);
         for (const ConvergenceRule rule :
              {ConvergenceRule::confirmed, ConvergenceRule::singleStage, ConvergenceRule::none}) {
           const RombergSettings settings{.rule = rule};
           const JmgOutcome expected = evaluateJmg(p.Ew, p.Tw, p.Af, settings);
-          const JmgOutcome fast = evaluateJmgTabulated(table, p.Tw, p.Af, settings);
-          EXPECT_TRUE(sameDouble(fast.jMG, expected.jMG)) << describe(p);
+          const JmgOutcome fast = evaluatePointIntegrals<JmgIntegrals>(table, p.Tw, p.Af, settings);
+          EXPECT_TRUE(sameDouble(fast[0].value, expected[0].value)) << describe(p);
           EXPECT_EQ(fast.failure, expected.failure) << describe(p);
           EXPECT_EQ(fast.stages, expected.stages) << describe(p);
           EXPECT_EQ(fast.evaluations, expected.evaluations) << describe(p);
@@ -165,19 +171,20 @@ TEST(TabulatedJmgTest, SameOutcomeAsEvaluateJmg) {
 TEST(TabulatedJmgTest, OneTableServesManyTemperaturesInAnyOrder) {
   // The table is filled by whichever temperature first reaches a stage; the
   // results must not depend on the order, nor on the threads that fill it.
-  const TransmissionTable table(3e9);
+  const PlanarBarrier table(3e9, MurphyGoodModel::approximate);
   std::vector<double> temperatures;
   for (double Tw = 3000; Tw >= 50; Tw -= 97) temperatures.push_back(Tw);
   std::vector<JmgOutcome> fast(temperatures.size());
   std::thread other([&] {
     for (std::size_t i = 0; i < temperatures.size(); i += 2)
-      fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
+      fast[i] = evaluatePointIntegrals<JmgIntegrals>(table, temperatures[i], 4.5);
   });
-  for (std::size_t i = 1; i < temperatures.size(); i += 2) fast[i] = evaluateJmgTabulated(table, temperatures[i], 4.5);
+  for (std::size_t i = 1; i < temperatures.size(); i += 2)
+    fast[i] = evaluatePointIntegrals<JmgIntegrals>(table, temperatures[i], 4.5);
   other.join();
   for (std::size_t i = 0; i < temperatures.size(); ++i) {
     const JmgOutcome expected = evaluateJmg(3e9, temperatures[i], 4.5);
-    EXPECT_TRUE(sameDouble(fast[i].jMG, expected.jMG)) << temperatures[i];
+    EXPECT_TRUE(sameDouble(fast[i][0].value, expected[0].value)) << temperatures[i];
     EXPECT_EQ(fast[i].stages, expected.stages) << temperatures[i];
   }
 }
