@@ -41,8 +41,4 @@ double PlanarBarrier::columnAt(BarrierColumn /*only the transmission so far*/, d
   return planarTransmissionAt(TunnelFac_, y, model_);
 }
 
-std::unique_ptr<const Barrier> makeBarrier(double Ew, const EmissionModel& model) {
-  return std::make_unique<const PlanarBarrier>(Ew, model.murphyGood);
-}
-
 }  // namespace emission
