@@ -16,6 +16,13 @@ const char* CurvedBarrierTop::fault(double Ew, double Af) {
   return Af <= lastLowering_ ? barrierTopBelowFermiLevel : nullptr;
 }
 
+bool curvedPointGivesNan(const char* function, double Ew, double Af, const EmissionModel& model, bool nanOnError) {
+  const char* fault = CurvedBarrierTop(model).fault(Ew, Af);
+  if (fault == nullptr) return false;
+  if (nanOnError) return true;
+  throw InvalidArgument(function, argumentNames[2], 0, false, Af, fault);
+}
+
 void checkCurvedBarrierTops(const char* function, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
                             std::size_t points, const EmissionModel& model) {
   if (!model.tip) return;

@@ -31,6 +31,12 @@ class CurvedBarrierTop {
   double lastLowering_ = std::numeric_limits<double>::quiet_NaN();
 };
 
+// Whether the point (Ew in V/m, Af in eV) gives NaN for its curved barrier:
+// with nanOnError, when the barrier's top lies at or below the Fermi level;
+// without, such a point throws InvalidArgument naming Af_eV. False for the
+// planar models.
+bool curvedPointGivesNan(const char* function, double Ew, double Af, const EmissionModel& model, bool nanOnError);
+
 // Throws InvalidArgument naming Af_eV for the first point of an array call
 // whose curved barrier top lies at or below the Fermi level.
 void checkCurvedBarrierTops(const char* function, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,

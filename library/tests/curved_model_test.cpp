@@ -138,7 +138,7 @@ TEST(CurvedModelTest, RefusesAnInvalidTipNamingItsParameter) {
     const char* named;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Case cases[] = {{0.5e-9, 10, "radius"}, {0, 10, "radius"},    {nan, 10, "radius"},
+  const Case cases[] = {{0.5e-9, 10, "radius"}, {0, 10, "radius"},     {nan, 10, "radius"},
                         {20e-9, 1, "gamma"},    {20e-9, 0.5, "gamma"}, {20e-9, nan, "gamma"}};
   for (const Case& c : cases) {
     const emission::Options options = curved(c.radius_m, c.gamma);
