@@ -41,7 +41,10 @@ def check_offline_build_tools() -> None:
     bdist_wheel); an offline build finds it only if this interpreter has
     it. Without it setuptools would fail with "invalid command
     'bdist_wheel'", which says nothing of the cause."""
-    if "bdist_wheel" in sys.argv and importlib.util.find_spec("wheel") is None:
+    wanted = {"bdist_wheel", "dist_info"} & set(sys.argv)  # pip asks for both
+    has_bdist_wheel = (importlib.util.find_spec("wheel") is not None
+                       or importlib.util.find_spec("setuptools.command.bdist_wheel") is not None)
+    if wanted and not has_bdist_wheel:
         sys.exit(f"emission_tf: this Python ({sys.executable}) has no 'wheel' package for an offline build; "
                  f"use Debian's Python ({OFFLINE_RECIPE}) or drop --no-build-isolation to fetch it")
 
@@ -68,7 +71,8 @@ class CMakeBuild(build_ext):
         if importlib.util.find_spec("pybind11") is not None:
             import pybind11
 
-            configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
+            if Path(pybind11.get_cmake_dir()).is_dir():
+                configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
         configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
         print("emission_tf: building the compiled module with CMake in", build_dir, flush=True)
         subprocess.run(configure, check=True)

@@ -116,7 +116,12 @@ def run_doxygen(app) -> None:
         "AUTOLINK_SUPPORT": "NO",
         "JAVADOC_AUTOBRIEF": "NO",
         "ENABLE_PREPROCESSING": "YES",
-        "MACRO_EXPANSION": "NO",
+        # The C header's export macro marks symbols for the linker only, and
+        # its typedef'd struct is one type: shown as C users write them.
+        "MACRO_EXPANSION": "YES",
+        "EXPAND_ONLY_PREDEF": "YES",
+        "PREDEFINED": "ETF_API=",
+        "TYPEDEF_HIDES_STRUCT": "YES",
         "QUIET": "YES",
         "WARNINGS": "YES",
         "WARN_IF_UNDOCUMENTED": "NO",
@@ -171,6 +176,32 @@ def insert_toctrees(app, docname: str, source: list[str]) -> None:
         source[0] = source[0].replace(TOCTREE_MARKER, toctrees(set(app.env.found_docs)))
 
 
+# The Python API page documents every name of emission_tf.__all__: those it
+# does not place in a section of its own are listed where this line stands.
+PYTHON_API_PAGE = "python_api"
+PYTHON_API_MARKER = "<!-- The other public names of emission_tf.__all__, from conf.py. -->"
+
+
+def other_public_names(page: str) -> str:
+    unplaced = [name for name in emission_tf.__all__ if not re.search(rf"emission_tf\.{name}\b", page)]
+    if not unplaced:
+        return ""
+    lines = ["## Further names", "", "```{eval-rst}"]
+    for name in unplaced:
+        value = getattr(emission_tf, name)
+        kind = ("autoexception" if isinstance(value, type) and issubclass(value, BaseException)
+                else "autoclass" if isinstance(value, type) else "autofunction")
+        lines += [f".. {kind}:: emission_tf.{name}"] + (["   :members:"] if kind == "autoclass" else [])
+    return "\n".join(lines + ["```"])
+
+
+def insert_python_names(app, docname: str, source: list[str]) -> None:
+    if docname == PYTHON_API_PAGE:
+        if PYTHON_API_MARKER not in source[0]:
+            raise RuntimeError(f"{PYTHON_API_PAGE} lacks the line {PYTHON_API_MARKER}")
+        source[0] = source[0].replace(PYTHON_API_MARKER, other_public_names(source[0]))
+
+
 def plain_stars(app, what, name, obj, options, lines: list[str]) -> None:
     """The docstrings write powers and the table's overflow marks as in
     Python and in the table (A/m**2, "****"), which reStructuredText would
@@ -199,7 +230,24 @@ def plain_stars(app, what, name, obj, options, lines: list[str]) -> None:
             literal_indent = indent
 
 
+# The public headers and the Python docstrings send readers to manual pages
+# as "manual: NAME"; each NAME must be a page here.
+MANUAL_NAME = re.compile(r"manual: (\w+)")
+
+
+def check_manual_names(app) -> None:
+    sources = [*HEADERS, *sorted((ROOT / "python" / "emission_tf").glob("*.py")),
+               *sorted((ROOT / "python" / "src").glob("*.cpp"))]
+    missing = sorted({f"{path.relative_to(ROOT)}: manual: {name}" for path in sources
+                      for name in MANUAL_NAME.findall(path.read_text(encoding="utf-8"))
+                      if not any((DOCS / f"{name}{suffix}").exists() for suffix in (".md", ".rst", ".ipynb"))})
+    if missing:
+        raise RuntimeError("pointers to manual pages that do not exist:\n" + "\n".join(missing))
+
+
 def setup(app):
     app.connect("autodoc-process-docstring", plain_stars)
+    app.connect("builder-inited", check_manual_names)
     app.connect("builder-inited", run_doxygen)
     app.connect("source-read", insert_toctrees)
+    app.connect("source-read", insert_python_names)

@@ -55,7 +55,7 @@ enum class ConvergenceRule {
   // still under-resolved; the trapezoid sums then still change erratically.
   confirmed,
   // A pass at stage j is accepted once the extrapolation of stage j + 1
-  // agrees with it (the rule of emission_TF 1.1).
+  // agrees with it (the tables of EMISSION_TF_CONFIRM=1).
   singleStage,
   // The first stage that passes is accepted (the original rule).
   none,

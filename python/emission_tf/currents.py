@@ -77,19 +77,24 @@ def _broadcast_shape(name: str, arguments: Sequence[str], arrays: Sequence[np.nd
         raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
 
 
-# An array call whose arguments must be spread to the broadcast shape (a
-# grid of temperatures by fields) runs in blocks of whole rows of about
-# this many points, so that the spread arguments and the compiled part's
-# working arrays are held for a block at a time, beside the result, rather
-# than for every point. A block keeps at least _BLOCK_ROWS rows, so that
-# the points of one field still share its transmission table; broadcasts
-# whose rows are longer run in one piece.
-_BLOCK_POINTS = 1 << 20
+# A large array call runs in blocks of about _BLOCK_POINTS points, so that
+# the compiled part's working arrays (the points' grouping by field) and
+# the arguments spread to the broadcast shape (a grid of temperatures by
+# fields) are held for a block at a time, beside the result, rather than
+# for every point. It does so where they would be large: where arguments
+# must be spread, in blocks of whole rows, at least _BLOCK_ROWS of them,
+# so that the points of one field still share its transmission table
+# (broadcasts of longer rows run in one piece); and where the fields vary,
+# in blocks of consecutive points. One field for all needs no blocks.
+_BLOCK_POINTS = 1 << 18
 _BLOCK_ROWS = 32
 
 
 def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
-              threads: int | None, options: tuple) -> float | NDArray[np.float64]:
+              threads: int | None, options: tuple) -> float | NDArray[np.float64] | tuple:
+    """The quantity at the points: `at_point` computes a single one,
+    `at_points` flat arrays of them. A quantity of several outputs
+    (current_and_energy_flux) gives a tuple of them."""
     count = thread_count(name, threads)
     if is_real_scalar(Tw) and is_real_scalar(Ew) and is_real_scalar(Af):
         try:
@@ -104,56 +109,63 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
             raise
     arrays = [real_array(name, argument, value) for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af))]
     shape = _broadcast_shape(name, _ARGUMENT_NAMES, arrays)
+    call = _Call(name, at_points, count, options, shape, [array.shape for array in arrays])
     points = math.prod(shape)
     # A single value serves every point as it is (the compiled part takes
     # one value for all), and an argument of the full shape is passed as
     # it lies; only the others are spread.
-    spread = [array.size != 1 and array.shape != shape for array in arrays]
+    spread = any(array.size != 1 and array.shape != shape for array in arrays)
     row = points // shape[0] if shape and points else 0
-    if not any(spread) or points <= _BLOCK_POINTS or row * _BLOCK_ROWS > _BLOCK_POINTS:
-        outputs, several = _evaluate_rows(name, at_points, arrays, shape, 0, shape[0] if shape else 1, count,
-                                          options, None)
+    if points <= _BLOCK_POINTS or (spread and row * _BLOCK_ROWS > _BLOCK_POINTS) or (
+            not spread and arrays[1].size == 1):
+        outputs = call.at(*(array.reshape(-1) if array.size == 1 and points else
+                            np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays))
+        if shape == ():
+            outputs = tuple(float(output[0]) for output in outputs)
     else:
-        rows_per_block = _BLOCK_POINTS // row
+        # Blocks of rows of the broadcast shape, or of the flat points.
+        layout = shape if spread else (points,)
+        arrays = arrays if spread else [array.reshape(-1) for array in arrays]
+        row = points // layout[0]
+        step = _BLOCK_POINTS // row
         outputs = None
-        for first in range(0, shape[0], rows_per_block):
-            outputs, several = _evaluate_rows(name, at_points, arrays, shape, first,
-                                              min(shape[0], first + rows_per_block), count, options, outputs)
-    # A quantity with several outputs (current_and_energy_flux) gives a
-    # tuple of them.
-    return outputs if several else outputs[0]
+        for first in range(0, layout[0], step):
+            end = min(layout[0], first + step)
+            block = call.at(*(array.reshape(-1) if array.size == 1 else
+                              np.ascontiguousarray(np.broadcast_to(array, layout)[first:end]).reshape(-1)
+                              for array in arrays), offset=first * row)
+            if outputs is None:
+                outputs = tuple(np.empty(points) for _ in block)
+            for output, values in zip(outputs, block):
+                output[first * row:end * row] = values
+    if shape != ():
+        outputs = tuple(output.reshape(shape) for output in outputs)
+    return outputs if call.several else outputs[0]
 
 
-def _evaluate_rows(name: str, at_points: Callable, arrays: list[np.ndarray], shape: tuple[int, ...], first: int,
-                   end: int, count: int, options: tuple, outputs: tuple | None) -> tuple[tuple, bool]:
-    """The outputs at rows first to end of the broadcast shape (all of it
-    for a shape of no axes): put into `outputs`, the arrays of the rows
-    before, or for the first rows into new arrays of the whole shape; and
-    whether the quantity has several outputs."""
-    whole = shape == () or (first == 0 and end == shape[0])
+class _Call:
+    """The compiled part's array function with the call's threads and
+    options, for all of the call's points or a block of them; its errors
+    in Python's terms, in the broadcast `shape` of arguments of `shapes`."""
 
-    def flat(array: np.ndarray) -> np.ndarray:
-        if array.size == 1 and math.prod(shape) > 0:
-            return array.reshape(-1)
-        spread = np.broadcast_to(array, shape)
-        return np.ascontiguousarray(spread if whole else spread[first:end]).reshape(-1)
-    try:
-        values = at_points(*(flat(array) for array in arrays), count, *options)
-    except (_core.ArgumentError, IntegrationError) as error:
-        offset = 0 if whole else first * math.prod(shape[1:])
-        raise _in_python_terms(name, error, shape, [array.shape for array in arrays], offset) from None
-    except ValueError as error:  # a keyword's value
-        raise ValueError(f"{name}: {error}") from None
-    # Several outputs come as a tuple of flat arrays, one per output.
-    several = isinstance(values, tuple)
-    flat_outputs = values if several else (values,)
-    if whole:
-        return tuple(float(v[0]) if shape == () else v.reshape(shape) for v in flat_outputs), several
-    if outputs is None:
-        outputs = tuple(np.empty(shape) for _ in flat_outputs)
-    for output, v in zip(outputs, flat_outputs):
-        output[first:end] = v.reshape((end - first,) + shape[1:])
-    return outputs, several
+    def __init__(self, name: str, at_points: Callable, threads: int, options: tuple, shape: tuple[int, ...],
+                 shapes: list[tuple[int, ...]]) -> None:
+        self.name, self.at_points, self.threads, self.options = name, at_points, threads, options
+        self.shape, self.shapes = shape, shapes
+        self.several = False
+
+    def at(self, Tw: np.ndarray, Ew: np.ndarray, Af: np.ndarray, offset: int = 0) -> tuple[np.ndarray, ...]:
+        """The flat outputs at flat points, the first of which is the
+        broadcast shape's point `offset`."""
+        try:
+            values = self.at_points(Tw, Ew, Af, self.threads, *self.options)
+        except (_core.ArgumentError, IntegrationError) as error:
+            raise _in_python_terms(self.name, error, self.shape, self.shapes, offset) from None
+        except ValueError as error:  # a keyword's value
+            raise ValueError(f"{self.name}: {error}") from None
+        # Several outputs come as a tuple of flat arrays, one per output.
+        self.several = isinstance(values, tuple)
+        return values if self.several else (values,)
 
 
 def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...],
@@ -199,7 +211,7 @@ _COMMON = """
         integration; "nan" gives NaN at exactly those points instead.
     convergence : {"confirmed", "single-stage", "none"}
         The stopping rule of jMG's Romberg integration; "confirmed" (the
-        default) is the program's (see README, "Numerics").
+        default) is the program's (manual: accuracy).
 
     Returns
     -------
@@ -257,7 +269,7 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     integrand; below 10 V/m the Richardson-Schottky value. Valid from
     cryogenic temperatures to far above melting; 0 where the current lies
     below the smallest double. Its accuracy against a converged quadrature
-    of the same model is stated in README, "Numerics".
+    of the same model is stated in the manual: accuracy.
 
     The points of one field value share the barrier's transmission, so a
     grid of temperatures by fields costs a fraction of its single calls

@@ -137,7 +137,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
 
     j is jMG's value bit for bit; the pair costs little more than jMG
-    alone (README, "Energy flux: accuracy and cost").
+    alone (manual: performance).
 
     Parameters
     ----------

@@ -6,7 +6,7 @@ it at 5e7 points).
 Each call runs in a fresh interpreter, whose peak resident size is reset
 just before the call (Linux's /proc/self/clear_refs) and read after it. The
 fields lie below 10 V/m, jMG's Richardson-Schottky branch, so that a few
-million points cost a second; the arrays are handled as at any field.
+million points cost seconds; the arrays are handled as at any field.
 """
 
 from __future__ import annotations
@@ -28,9 +28,11 @@ def resident_bytes(field):
                 return int(line.split()[1]) * 1024
 
 function, layout = getattr(et, sys.argv[1]), sys.argv[2]
-points = 4_000_000
+points = 8_000_000
 if layout == "temperatures":   # one field for all
     arguments = (np.linspace(300.0, 3000.0, points), 5.0, 4.5)
+elif layout == "fields":       # every point its own field
+    arguments = (2000.0, np.linspace(1.0, 9.0, points), 4.5)
 elif layout == "fields in runs":
     arguments = (np.linspace(300.0, 3000.0, points), np.repeat(np.linspace(1.0, 9.0, 40), points // 40), 4.5)
 elif layout == "grid":         # temperatures by fields, broadcast
@@ -46,22 +48,20 @@ outputs = sum(np.asarray(r).nbytes for r in (result if isinstance(result, tuple)
 print(inputs, outputs, growth)
 """
 
-# The compiled part's own working memory: a block of the grid's spread
-# arguments and its result (python/emission_tf/currents.py, _BLOCK_POINTS),
-# the points' order and the threads' stacks; some 8 MB each.
-ALLOWANCE = 48e6
+# The working memory of a block of 2**18 points (_BLOCK_POINTS in
+# python/emission_tf/currents.py): the compiled part's grouping of the
+# points by field, some 130 bytes a point where every point has a field of
+# its own, or a grid's spread arguments, the points' order and the block's
+# result, 32 bytes a point.
+ALLOWANCE = 40e6
 
 
 @pytest.mark.parametrize("function, layout", [
-    ("jMG", "temperatures"), ("jMG", "fields in runs"), ("current_and_energy_flux", "temperatures"),
+    ("jMG", "temperatures"), ("jMG", "fields in runs"), ("jMG", "fields"), ("current_and_energy_flux", "temperatures"),
     ("jMG", "grid"), ("mean_energy", "grid"),
 ])
 def test_an_array_call_needs_at_most_its_input_and_output_again(function, layout):
     done = subprocess.run([sys.executable, "-c", CHILD, function, layout], capture_output=True, text=True, check=True)
     inputs, outputs, growth = (int(v) for v in done.stdout.split())
-    assert outputs == 8 * 4_000_000 * (2 if function == "current_and_energy_flux" else 1)
-    if layout == "grid":
-        # Two short vectors in: the spread arguments are the call's own.
-        assert growth <= outputs + ALLOWANCE, (inputs, outputs, growth)
-    else:
-        assert growth <= inputs + outputs, (inputs, outputs, growth)
+    assert outputs == 8 * 8_000_000 * (2 if function == "current_and_energy_flux" else 1)
+    assert growth <= inputs + outputs + ALLOWANCE, (inputs, outputs, growth)

@@ -52,6 +52,9 @@ program bits_table
     a = b
     call print_values('q')
   end do
+  ! A main program's allocations last to its end: freed here, so that a
+  ! leak checker sees none.
+  deallocate (a, b, status, suffix)
 
 contains
 
