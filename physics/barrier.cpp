@@ -45,8 +45,4 @@ double PlanarBarrier::columnAt(BarrierColumn column, double y) const {
   return planarTransmissionAt(TunnelFac_, y, model_);
 }
 
-std::unique_ptr<const Barrier> makeBarrier(double Ew, const EmissionModel& model) {
-  return std::make_unique<const PlanarBarrier>(Ew, model.murphyGood);
-}
-
 }  // namespace emission

@@ -153,7 +153,4 @@ class PlanarBarrier final : public Barrier {
   MurphyGoodModel model_;
 };
 
-// The barrier of the model at the field Ew (V/m).
-std::unique_ptr<const Barrier> makeBarrier(double Ew, const EmissionModel& model);
-
 }  // namespace emission

@@ -17,6 +17,7 @@
 #include "integration/romberg.h"
 #include "physics/abscissa_pieces.h"
 #include "physics/barrier.h"
+#include "physics/model_barrier.h"
 #include "physics/emission_model.h"
 #include "physics/point_components.h"
 #include "physics/point_setup.h"

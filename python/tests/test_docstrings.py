@@ -30,7 +30,7 @@ def test_examples_run_as_written(name):
     assert runner.summarize(verbose=False).failed == 0
 
 
-@pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable"}))
+@pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable", "Derivatives"}))
 def test_public_functions_have_numpydoc_sections(name):
     value = getattr(et, name)
     doc = inspect.getdoc(value)
@@ -43,7 +43,7 @@ def test_public_functions_have_numpydoc_sections(name):
 
 def test_public_functions_carry_type_hints():
     for name in ("jMG", "jR", "jRS", "jFN", "jH", "schottky_lowering", "read_table", "energy_flux", "mean_energy",
-                 "current_and_energy_flux", "energy_distribution", "inversion_temperature"):
+                 "current_and_energy_flux", "energy_distribution", "inversion_temperature", "derivatives"):
         hints = inspect.signature(getattr(et, name))
         assert hints.return_annotation is not inspect.Signature.empty, name
         assert all(p.annotation is not inspect.Parameter.empty for p in hints.parameters.values()), name

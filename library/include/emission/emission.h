@@ -74,9 +74,20 @@ class Model {
   // closed-form term -Li2(-exp(-z)) itself, for comparison with codes that
   // use the exact model. It costs little more than the approximate model.
   static const Model exact;
-  // The barrier of a curved emitter of apex radius radius_m (m) whose apex
-  // field is gamma times the far field. Declared for the model to come:
-  // every call given it throws std::invalid_argument ("not available yet").
+  // The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
+  // radius radius_m (m, finite, at least 1e-9) whose apex field Ew_V_per_m
+  // is gamma (finite, above 1) times the far field, with its exact Gamow
+  // exponent; as radius_m grows it meets the exact model (docs,
+  // "Curved emitters"). jMG, the energy flux, the mean energy, the energy
+  // distribution and the inversion temperature take it; the closed
+  // formulas ignore the model. An invalid radius or gamma throws
+  // std::invalid_argument naming it, whatever the error mode; a point whose
+  // curved barrier top lies at or below the Fermi level (Af_eV not above
+  // the barrier's lowering at Ew_V_per_m) throws InvalidArgument naming
+  // Af_eV (ErrorMode::nan: NaN). Each call computes the barrier's Gamow
+  // exponent at the integration's abscissae once per field value: a single
+  // call costs about a millisecond; an array call shares each field's
+  // exponents across its temperatures and work functions.
   static Model curved(double radius_m, double gamma) { return Model(Kind::curved, radius_m, gamma); }
 
   constexpr Kind kind() const { return kind_; }
