@@ -10,10 +10,15 @@ cd "$(dirname "$0")"
 # the plot tool and the Python package (python3-dev for its headers, which
 # pybind11-dev does not bring), SciPy for the fitting example; venv, pip,
 # setuptools and wheel for the test of `pip install .` into a fresh
-# environment; nbclient, nbformat and ipykernel to run the tutorial notebook.
+# environment; nbclient, nbformat and ipykernel to run the tutorial notebook;
+# Sphinx with its extensions, Doxygen and pandoc to build the manual;
+# gfortran and pkg-config to build the C and Fortran consumers of the
+# installed C interface.
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libboost-dev
-          python3-matplotlib python3-numpy python3-pytest python3-scipy python3-dev pybind11-dev
-          python3-venv python3-pip python3-setuptools python3-wheel python3-nbclient python3-nbformat python3-ipykernel)
+          python3-matplotlib python3-mpmath python3-numpy python3-pytest python3-scipy python3-dev pybind11-dev
+          python3-venv python3-pip python3-setuptools python3-wheel python3-nbclient python3-nbformat python3-ipykernel
+          python3-sphinx python3-myst-parser python3-numpydoc python3-breathe python3-nbsphinx
+          python3-sphinx-rtd-theme doxygen pandoc gfortran pkg-config)
 
 installed() {
   dpkg -s "$1" 2> /dev/null | grep -q '^Status: .* ok installed$'
@@ -41,4 +46,7 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMISSION_TESTS=ON > /dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure -j2
+# The recomputation of the pinned long-double references (label
+# slow-reference) is left out; run it with
+#   ctest --test-dir build -L slow-reference
+ctest --test-dir build --output-on-failure -j2 -LE slow-reference

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/sweep_evaluation.h"
+#include "driver/outcome_sink.h"
+#include "driver/sweep_grid.h"
+#include "driver/sweep_options.h"
 
 namespace emission {
 

@@ -28,11 +28,6 @@ void evaluateSweepInOrder(const SweepGrid& grid, double Af, const SweepOptions& 
 
 }  // namespace
 
-std::int64_t gridPointCount(const SweepGrid& grid) {
-  if (grid.fieldCount < 0 || grid.NstepsTw < 0) return 0;
-  return (std::int64_t{grid.fieldCount} + 1) * (std::int64_t{grid.NstepsTw} + 1);
-}
-
 void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink) {
   std::int64_t first = 0;
   if (options.threads > 1) {

@@ -3,25 +3,11 @@
 // timed and tested on its own.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-
+#include "driver/outcome_sink.h"
 #include "driver/sweep_grid.h"
 #include "driver/sweep_options.h"
-#include "physics/point_integrals.h"
 
 namespace emission {
-
-struct GridPoint {
-  std::int32_t fieldIndex;        // i of Ew = Ewlo * Eratio**i
-  std::int32_t temperatureIndex;  // j of Tw = j * Tstep + Twlo
-  double Ew;                      // V/m
-  double Tw;                      // K
-};
-
-// Receives each point with its outcome; returns false to end the sweep
-// there (the points after it are not delivered).
-using OutcomeSink = std::function<bool(const GridPoint& point, const JmgOutcome& outcome)>;
 
 // Evaluates jMG at every point of the grid (fields in the outer loop,
 // temperatures in the inner one) and hands the outcomes to sink, on the
@@ -40,8 +26,5 @@ using OutcomeSink = std::function<bool(const GridPoint& point, const JmgOutcome&
 // that, alone. std::bad_alloc leaves here only when the calling thread alone
 // is refused memory for a point, after every point before it was delivered.
 void evaluateSweep(const SweepGrid& grid, double Af, const SweepOptions& options, const OutcomeSink& sink);
-
-// The number of grid points: (fieldCount + 1) * (NstepsTw + 1), or 0.
-std::int64_t gridPointCount(const SweepGrid& grid);
 
 }  // namespace emission

@@ -54,4 +54,9 @@ double fieldAt(const SweepGrid& grid, std::int32_t i) {
   return grid.Ewlo * extendedPower(grid.Eratio, static_cast<std::uint32_t>(i));
 }
 
+std::int64_t gridPointCount(const SweepGrid& grid) {
+  if (grid.fieldCount < 0 || grid.NstepsTw < 0) return 0;
+  return (std::int64_t{grid.fieldCount} + 1) * (std::int64_t{grid.NstepsTw} + 1);
+}
+
 }  // namespace emission

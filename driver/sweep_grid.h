@@ -17,9 +17,20 @@ struct SweepGrid {
   std::int32_t fieldCount = 0;  // the fields are i = 0..fieldCount; negative: none
 };
 
+// One point of the grid, by its indices and its values.
+struct GridPoint {
+  std::int32_t fieldIndex;        // i of Ew = Ewlo * Eratio**i
+  std::int32_t temperatureIndex;  // j of Tw = j * Tstep + Twlo
+  double Ew;                      // V/m
+  double Tw;                      // K
+};
+
 // Derives the grid from checked parameters (NstepsTw is never negative here).
 // In the automatic field mode (NstepsEw < 0) the field count is computed.
 SweepGrid makeSweepGrid(const RunParameters& params);
+
+// The number of grid points: (fieldCount + 1) * (NstepsTw + 1), or 0.
+std::int64_t gridPointCount(const SweepGrid& grid);
 
 // Tw(j) = j * Tstep + Twlo, afresh for every j.
 double temperatureAt(const SweepGrid& grid, std::int32_t j);

@@ -71,6 +71,7 @@ def plot(Ew, j, af: float, error: float, path: str) -> None:
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    from matplotlib.ticker import LogFormatterSciNotation, LogLocator
     fine = np.geomspace(Ew.min(), Ew.max(), 200)
     fig, (top, bottom) = plt.subplots(2, 1, sharex=True, figsize=(7, 6), height_ratios=[3, 1],
                                       layout="constrained")
@@ -83,6 +84,10 @@ def plot(Ew, j, af: float, error: float, path: str) -> None:
     top.grid(True, which="both", alpha=0.3)
     bottom.semilogx(Ew, 100 * np.expm1(-residuals(af, Ew, j)), "o", markersize=4)
     bottom.axhline(0.0, color="black", linewidth=0.8)
+    # Ticks at 1, 2 and 5 times each power of ten: the curve spans little
+    # more than a decade, which would leave a single labelled tick.
+    bottom.xaxis.set_major_locator(LogLocator(subs=(1.0, 2.0, 5.0)))
+    bottom.xaxis.set_major_formatter(LogFormatterSciNotation(labelOnlyBase=False, minor_thresholds=(np.inf, np.inf)))
     bottom.set_xlabel("Field Ew (V/m)")
     bottom.set_ylabel("data/fit − 1 (%)")
     bottom.grid(True, which="both", alpha=0.3)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "ground/descriptor_write.h"
 #include "ground/file_connection.h"
 #include "ground/status_line.h"
 
@@ -132,18 +133,6 @@ std::string layoutConsoleStatement(const std::vector<ConsoleItem>& items) {
     }
   }
   return layout.finish();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 void writeConsoleText(ConsoleStream stream, std::string_view text) {

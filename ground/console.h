@@ -61,8 +61,4 @@ inline constexpr int stopExitStatus = 1;
 // error message.
 std::string fileErrorText(std::string_view pattern, std::string_view fullPath);
 
-// Writes raw bytes to a file descriptor, retrying after partial writes and
-// interrupts. Returns false when the operating system refuses the write.
-bool writeAll(int fd, std::string_view bytes);
-
 }  // namespace emission

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string_view>
 
-#include "ground/console.h"
+#include "ground/descriptor_write.h"
 
 namespace emission {
 namespace {

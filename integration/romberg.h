@@ -18,6 +18,10 @@
 // The value returned is always the extrapolation of the accepted stage, with
 // its error estimate beside it. The integrator reports its failures as
 // values and never acts on them: the caller decides what a failure means.
+// As GSL's integrators do, it refuses a relative tolerance that no double
+// can meet when no absolute or L1 bound is set (invalidSettings, before
+// the integrand is called), and on tooManySteps it returns the last
+// extrapolation with its error estimate.
 #pragma once
 
 #include <algorithm>
@@ -51,15 +55,19 @@ enum class ConvergenceRule {
   // still under-resolved; the trapezoid sums then still change erratically.
   confirmed,
   // A pass at stage j is accepted once the extrapolation of stage j + 1
-  // agrees with it (the rule of emission_TF 1.1).
+  // agrees with it (the tables of EMISSION_TF_CONFIRM=1).
   singleStage,
   // The first stage that passes is accepted (the original rule).
   none,
 };
+// For every rule: a pass at the stage limit (RombergSettings::maxStages)
+// stands unconfirmed, since no later stage can confirm it; its error
+// estimate is then its last correction alone.
 
 struct RombergSettings {
   // A stage passes when its last correction is at most this share of its
-  // extrapolation (or both are exactly 0).
+  // extrapolation (or both are exactly 0). Below minRelativeTolerance it
+  // needs an absolute or L1 bound beside it.
   double relativeTolerance = 1e-6;
   // ... or at most this much (0: not used). For integrals that may vanish.
   double absoluteTolerance = 0;
@@ -81,8 +89,17 @@ struct RombergSettings {
   int firstAcceptedStage = rombergPointsPerExtrapolation;
 };
 
-// Whether the settings can be used: no tolerance negative or NaN, the stage
-// limit and the first accepted stage within 1..rombergMaxStages, a known rule.
+// The smallest relative tolerance taken without an absolute or L1 bound, as
+// GSL's: the last correction of an extrapolation is made of differences of
+// trapezoid sums, each rounded to about one ulp, and no double meets a
+// tighter share of the value. Such a tolerance would run every stage (2**19
+// + 1 evaluations) before it failed.
+inline constexpr double minRelativeTolerance = 50 * std::numeric_limits<double>::epsilon();
+
+// Whether the settings can be used: no tolerance negative or NaN, a
+// relative tolerance of at least minRelativeTolerance unless an absolute or
+// L1 tolerance is set, the stage limit and the first accepted stage within
+// 1..rombergMaxStages, a known rule.
 bool validRombergSettings(const RombergSettings& settings);
 
 enum class IntegrationFailure { none, coincidingAbscissae, tooManySteps, invalidSettings };
@@ -119,6 +136,10 @@ class ConvergenceTest {
   double error() const { return error_; }
   // The extrapolation of the last stage recorded (NaN before stage 5).
   double lastExtrapolation() const { return last_.y; }
+  // Its error estimate, as for an accepted value: the larger of its last
+  // correction and its change from the stage before's extrapolation (the
+  // correction alone at stage 5; NaN before).
+  double lastError() const;
 
  private:
   // Whether the extrapolation e passes the tolerance test.
@@ -132,6 +153,8 @@ class ConvergenceTest {
 
   RombergSettings settings_;
   Extrapolation last_{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  // The extrapolation of the stage before the last (NaN before stage 6).
+  double previousY_ = std::numeric_limits<double>::quiet_NaN();
   // The stage that passed and awaits confirmation (0: none), and its extrapolation.
   int pendingStage_ = 0;
   Extrapolation pending_{};
@@ -148,15 +171,15 @@ struct RombergResult {
   int stages;                  // trapezoid stages computed, 0 to maxStages
   std::int64_t evaluations;    // integrand values computed, 2**(stages-1) + 1
   int acceptedStage;           // the stage whose extrapolation is value; 0 on failure
-  double error;                // estimate of |value - integral|; NaN on failure
+  double error;                // estimate of |value - integral|; see qromb for failures
 };
 
 // The K integrals of a vector integrand. Each component has its own
 // accepted stage; stages and evaluations are the pass's, shared by all.
 template <std::size_t K>
 struct RombergVectorResult {
-  std::array<double, K> value;       // each component's accepted extrapolation
-  std::array<double, K> error;       // each component's error estimate
+  std::array<double, K> value;       // each component's accepted (else last) extrapolation
+  std::array<double, K> error;       // each component's error estimate of its value
   std::array<int, K> acceptedStage;  // 0: the component did not converge
   IntegrationFailure failure;        // none when every component converged
   int stages;                        // trapezoid stages computed
@@ -352,9 +375,10 @@ MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, con
 // with settings[k] (its own tolerances, rule, first accepted stage and
 // stage limit) and, once accepted, keeps its value while the others go on.
 // The pass ends when every component is accepted, or with tooManySteps
-// when one reaches its stage limit unaccepted (its value is then its last
-// extrapolation, its acceptedStage 0). Invalid settings give
-// invalidSettings before f is called. The step and stage tables are local
+// after the stage at which one reaches its stage limit unaccepted (every
+// unaccepted component then has its last extrapolation as its value, with
+// that extrapolation's error estimate, and acceptedStage 0). Invalid
+// settings give invalidSettings before f is called, value and error NaN. The step and stage tables are local
 // to the call, so calls may run side by side.
 template <std::size_t K, class Integrand>
 RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscissae,
@@ -384,13 +408,14 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
   romberg_detail::StageValues<K> buffer;
   h[0] = 1.0;
-  for (int j = 1; j <= maxStages; ++j) {
+  // The pass ends by stage maxStages: there, every component not yet
+  // accepted has reached its own stage limit (none is above maxStages).
+  for (int j = 1;; ++j) {
     const TrapezoidStage stage = abscissae.stage(j);
     const std::array<std::span<double>, K> values = buffer.forStage(j);
     evaluateVectorStage<K>(f, stage, values);
     result.stages = j;
     result.evaluations += stageSize(j);
-    bool allAccepted = true;
     romberg_detail::MidpointSums<K> midpoints;
     if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums);
     for (std::size_t k = 0; k < K; ++k) {
@@ -413,14 +438,18 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
         for (std::size_t k = 0; k < K; ++k) ya[k][i] = s[k][j - rombergPointsPerExtrapolation + i];
       }
       extrapolations = polintEach<K>(xa, ya);
+      // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
+      // of five successive stages i <= 20, distinct normal doubles whose
+      // differences are at least 4**-19 - 4**-20, far above the smallest
+      // normal double that polint's zero test compares with. The check
+      // stays as the program's Romberg method has it (" Failure in POLINT").
       if (extrapolations->front().coincidingAbscissae) {
         result.failure = IntegrationFailure::coincidingAbscissae;
-        for (std::size_t k = 0; k < K; ++k) {
-          if (!tests[k].accepted()) result.value[k] = (*extrapolations)[k].y;
-        }
         return result;
       }
     }
+    bool allAccepted = true;
+    bool limitReached = false;
     for (std::size_t k = 0; k < K; ++k) {
       if (!tests[k].accepted()) {
         StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
@@ -432,10 +461,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
           result.acceptedStage[k] = tests[k].acceptedStage();
         } else {
           result.value[k] = tests[k].lastExtrapolation();
-          if (j >= settings[k].maxStages) {
-            result.failure = IntegrationFailure::tooManySteps;
-            return result;
-          }
+          result.error[k] = tests[k].lastError();
+          limitReached = limitReached || j >= settings[k].maxStages;
         }
       }
       allAccepted = allAccepted && tests[k].accepted();
@@ -443,16 +470,19 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       sAbs[k][j] = sAbs[k][j - 1];
     }
     if (allAccepted) return result;
+    if (limitReached) {
+      result.failure = IntegrationFailure::tooManySteps;
+      return result;
+    }
     h[j] = rombergStepSquareFactor * h[j - 1];
   }
-  result.failure = IntegrationFailure::tooManySteps;
-  return result;
 }
 
 // The integral of a scalar integrand f over [abscissae.a(), abscissae.b()]:
 // qrombVector with one component, f in either form (see evaluateStage). On
-// tooManySteps, value is the extrapolation of the last stage; on
-// coincidingAbscissae and invalidSettings it is NaN.
+// tooManySteps, value is the extrapolation of the last stage and error its
+// estimate (NaN when the limit came before stage 5); on invalidSettings
+// both are NaN. (coincidingAbscissae cannot occur: see qrombVector.)
 template <class Integrand>
 RombergResult qromb(Integrand&& f, const RombergAbscissae& abscissae, const RombergSettings& settings = {}) {
   const romberg_detail::OneComponent<std::remove_reference_t<Integrand>> vector{f};

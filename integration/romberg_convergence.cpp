@@ -27,8 +27,9 @@ constexpr double settledShare = 1e-3;
 bool validRombergSettings(const RombergSettings& s) {
   const bool knownRule =
       s.rule == ConvergenceRule::confirmed || s.rule == ConvergenceRule::singleStage || s.rule == ConvergenceRule::none;
+  const bool attainable = s.relativeTolerance >= minRelativeTolerance || s.absoluteTolerance > 0 || s.l1Tolerance > 0;
   return validTolerance(s.relativeTolerance) && validTolerance(s.absoluteTolerance) && validTolerance(s.l1Tolerance) &&
-         validTolerance(s.confirmationTolerance) && s.maxStages >= 1 && s.maxStages <= rombergMaxStages &&
+         attainable && validTolerance(s.confirmationTolerance) && s.maxStages >= 1 && s.maxStages <= rombergMaxStages &&
          s.firstAcceptedStage >= 1 && s.firstAcceptedStage <= rombergMaxStages && knownRule;
 }
 
@@ -60,6 +61,12 @@ bool ConvergenceTest::asymptotic(double absoluteSum) const {
   return ratio >= asymptoticRatio / asymptoticSpread && ratio <= asymptoticRatio * asymptoticSpread;
 }
 
+double ConvergenceTest::lastError() const {
+  const double correction = std::abs(last_.dy);
+  if (std::isnan(previousY_)) return correction;
+  return std::max(correction, std::abs(last_.y - previousY_));
+}
+
 void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
   acceptedStage_ = stage;
   value_ = e.y;
@@ -71,6 +78,7 @@ void ConvergenceTest::record(const StageRecord& r) {
   sums_ = {sums_[1], sums_[2], r.sum};
   if (!r.extrapolation) return;
   const Extrapolation e = *r.extrapolation;
+  previousY_ = last_.y;
   last_ = e;
   const int j = r.stage;
   // A pass awaiting confirmation: accepted when this stage agrees with it.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ground/console.h"
+#include "ground/descriptor_write.h"
 #include "ground/file_open_errors.h"
 #include "output/field_format.h"
 

@@ -5,7 +5,7 @@
 #
 #   tools/map_convergence_error.sh [build-folder] [temperature-step-K]
 #
-# Dense maps of the README domain, 50-3000 K by 1e7-1e10 V/m at 0.005 decade,
+# Dense maps of 50-3000 K by 1e7-1e10 V/m at 0.005 decade,
 # at 2.5, 3.5, 4.5 and 5.5 eV (temperature step 1 K by default: 7.1 million
 # points; every 10 K took about 1.5 CPU-minutes per work function here), then 200,000
 # random points of 30-5000 K, 1e6-2e10 V/m, 2-6 eV. Two maps run at a time,

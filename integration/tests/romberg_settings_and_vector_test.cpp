@@ -142,6 +142,11 @@ TEST(RombergLibraryTest, InvalidSettingsAreAFailureBeforeAnyEvaluation) {
       {"unknown rule", {.rule = static_cast<ConvergenceRule>(7)}},
       {"first accepted stage 0", {.firstAcceptedStage = 0}},
       {"first accepted stage 21", {.firstAcceptedStage = 21}},
+      // A relative tolerance no double can meet, with no other bound.
+      {"relative tolerance 0 alone", {.relativeTolerance = 0}},
+      {"relative tolerance 1e-15 alone", {.relativeTolerance = 1e-15}},
+      {"relative tolerance just below 50 epsilon alone",
+       {.relativeTolerance = std::nextafter(minRelativeTolerance, 0.0)}},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(validRombergSettings(c.settings)) << c.name;
@@ -158,12 +163,53 @@ TEST(RombergLibraryTest, InvalidSettingsAreAFailureBeforeAnyEvaluation) {
     EXPECT_EQ(calls, 0) << c.name;
   }
   // The edges of the valid ranges.
-  const RombergSettings valid[] = {{.relativeTolerance = 0},
+  const RombergSettings valid[] = {{.relativeTolerance = minRelativeTolerance},
+                                   {.relativeTolerance = 0, .absoluteTolerance = 1e-300},
+                                   {.relativeTolerance = 0, .l1Tolerance = 1e-15},
                                    {.maxStages = 1},
                                    {.maxStages = rombergMaxStages},
                                    {.confirmationTolerance = 0},
                                    {.firstAcceptedStage = rombergMaxStages}};
   for (const RombergSettings& s : valid) EXPECT_TRUE(validRombergSettings(s));
+}
+
+TEST(RombergLibraryTest, AtTheStageLimitTheLastExtrapolationAndItsEstimateAreReturned) {
+  // A tolerance the smooth integrand does not meet within 5 or 6 stages:
+  // the failure carries the last extrapolation and, as an accepted value
+  // would, the larger of its correction and its change from the stage
+  // before's extrapolation; that bounds the true error.
+  const RombergResult five = qromb(smooth, 0.0, sqrt2, RombergSettings{.relativeTolerance = 1e-13, .maxStages = 5});
+  const RombergResult six = qromb(smooth, 0.0, sqrt2, RombergSettings{.relativeTolerance = 1e-13, .maxStages = 6});
+  const RombergResult converged = qromb(smooth, 0.0, sqrt2, RombergSettings{.relativeTolerance = 1e-13});
+  ASSERT_EQ(converged.failure, IntegrationFailure::none);
+  ASSERT_GT(converged.stages, 6);
+  for (const RombergResult& r : {five, six}) {
+    EXPECT_EQ(r.failure, IntegrationFailure::tooManySteps);
+    EXPECT_EQ(r.acceptedStage, 0);
+    ASSERT_TRUE(std::isfinite(r.value));
+    ASSERT_TRUE(std::isfinite(r.error));
+    EXPECT_LE(std::abs(r.value - smoothIntegral(0, sqrt2)), r.error);
+  }
+  EXPECT_GE(six.error, std::abs(six.value - five.value));
+  EXPECT_GE(five.error, 0.0);
+  // Before the first extrapolation there is neither value nor estimate.
+  const RombergResult four = qromb(smooth, 0.0, sqrt2, RombergSettings{.maxStages = 4});
+  EXPECT_EQ(four.failure, IntegrationFailure::tooManySteps);
+  EXPECT_TRUE(std::isnan(four.value));
+  EXPECT_TRUE(std::isnan(four.error));
+  // In a vector pass every unaccepted component reports the same.
+  const RombergVectorResult<2> pair = qrombVector<2>(
+      [](double x) {
+        return std::array<double, 2>{smooth(x), smooth(x)};
+      },
+      0.0, sqrt2,
+      {RombergSettings{.relativeTolerance = 1e-13, .maxStages = 6},
+       RombergSettings{.relativeTolerance = 1e-13, .maxStages = 6}});
+  EXPECT_EQ(pair.failure, IntegrationFailure::tooManySteps);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(pair.value[k], six.value);
+    EXPECT_EQ(pair.error[k], six.error);
+  }
 }
 
 TEST(RombergLibraryTest, NothingIsAcceptedBeforeTheFirstAcceptedStage) {

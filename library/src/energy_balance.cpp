@@ -135,6 +135,7 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
     const EnergyDistribution distribution(Ew_V_per_m, Tw_K, Af_eV, library::integrationSettings(options),
                                           library::emissionModel(options));
     for (std::size_t i = 0; i < energies_eV.size(); ++i) {
+      if (options.stop.stop_requested()) throw Cancelled(function);
       const DistributionValue d = distribution.at(energies_eV[i]);
       if (d.failure != IntegrationFailure::none && !nanOnError) {
         throw IntegrationError(function, i, true, Tw_K, Ew_V_per_m, Af_eV, library::integrationFailureText(d.failure));

@@ -7,29 +7,63 @@
 
 namespace emission::library {
 
-FieldPlan::FieldPlan(std::span<const double> Ew, std::size_t points, std::size_t pointsPerChunk) : order_(points) {
-  std::vector<std::size_t> groupOf(points, 0);
+namespace {
+
+// Field values told apart by their bits, each with its group's number in
+// the order of first appearance.
+class FieldGroups {
+ public:
+  // The group of point i; a grid repeats each field over a run of
+  // temperatures, so only a new field value needs the look-up.
+  std::size_t of(std::span<const double> Ew, std::size_t i) {
+    const auto bits = std::bit_cast<std::uint64_t>(Ew[i]);
+    if (i == 0 || bits != previousBits_) {
+      previousBits_ = bits;
+      const auto [entry, isNew] = numbers_.try_emplace(bits, numbers_.size());
+      previous_ = entry->second;
+      isNew_ = isNew;
+    } else {
+      isNew_ = false;
+    }
+    return previous_;
+  }
+  // Whether the last look-up met its field for the first time.
+  bool wasNew() const { return isNew_; }
+  std::size_t count() const { return numbers_.size(); }
+
+ private:
+  std::unordered_map<std::uint64_t, std::size_t> numbers_;
+  std::uint64_t previousBits_ = 0;
+  std::size_t previous_ = 0;
+  bool isNew_ = false;
+};
+
+}  // namespace
+
+FieldPlan::FieldPlan(std::span<const double> Ew, std::size_t points, std::size_t pointsPerChunk) {
   std::vector<std::size_t> counts;
   std::vector<double> fields;
+  // The points are in the plan's order already when each field's points
+  // come one after the other (one field for all, or a grid's fields in
+  // runs): the plan then keeps no order of its own, which for a large call
+  // is memory the size of an argument.
+  bool grouped = true;
   if (Ew.size() == 1) {
     counts.push_back(points);
     fields.push_back(Ew[0]);
   } else {
-    std::unordered_map<std::uint64_t, std::size_t> groupOfField;
+    FieldGroups groups;
+    std::size_t previous = 0;
     for (std::size_t i = 0; i < points; ++i) {
-      // A grid repeats each field over a run of temperatures: only a new
-      // field value needs the look-up.
-      if (i > 0 && std::bit_cast<std::uint64_t>(Ew[i]) == std::bit_cast<std::uint64_t>(Ew[i - 1])) {
-        groupOf[i] = groupOf[i - 1];
-      } else {
-        const auto [entry, isNew] = groupOfField.try_emplace(std::bit_cast<std::uint64_t>(Ew[i]), counts.size());
-        if (isNew) {
-          counts.push_back(0);
-          fields.push_back(Ew[i]);
-        }
-        groupOf[i] = entry->second;
+      const std::size_t g = groups.of(Ew, i);
+      if (groups.wasNew()) {
+        counts.push_back(0);
+        fields.push_back(Ew[i]);
+      } else if (g != previous) {
+        grouped = false;  // a field met again after another
       }
-      ++counts[groupOf[i]];
+      previous = g;
+      ++counts[g];
     }
   }
   groups_ = std::vector<Group>(counts.size());
@@ -45,7 +79,12 @@ FieldPlan::FieldPlan(std::span<const double> Ew, std::size_t points, std::size_t
     }
     first += counts[g];
   }
-  for (std::size_t i = 0; i < points; ++i) order_[cursor[groupOf[i]]++] = i;
+  if (grouped) return;
+  // The group of each point once more, from the same look-ups in the same
+  // order, rather than kept from the first pass.
+  order_.resize(points);
+  FieldGroups groups;
+  for (std::size_t i = 0; i < points; ++i) order_[cursor[groups.of(Ew, i)]++] = i;
 }
 
 const FieldEvaluator& FieldPlan::evaluator(const Chunk& chunk, const RombergSettings& integration,

@@ -34,7 +34,7 @@ class FieldPlan {
   std::size_t chunkCount() const { return chunks_.size(); }
   const Chunk& chunk(std::size_t c) const { return chunks_[c]; }
   // The index of the point at position k of the plan's order.
-  std::size_t point(std::size_t k) const { return order_[k]; }
+  std::size_t point(std::size_t k) const { return order_.empty() ? k : order_[k]; }
 
   // The evaluator of the chunk's field, made by the first thread that asks
   // for it; it lives until finished() has been called for every chunk of
@@ -51,7 +51,9 @@ class FieldPlan {
     std::atomic<std::size_t> remaining{0};
   };
 
-  std::vector<std::size_t> order_;  // point indices, group after group
+  // Point indices, group after group; empty where that is the points' own
+  // order.
+  std::vector<std::size_t> order_;
   std::vector<Group> groups_;
   std::vector<Chunk> chunks_;
 };

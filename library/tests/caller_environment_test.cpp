@@ -39,7 +39,7 @@ struct Case {
 };
 
 // The points where a trapping caller died before the library set its own
-// environment (README's cryogenic example, whose supply tail overflows exp;
+// environment (the manual's cryogenic example, page program, whose supply tail overflows exp;
 // a cold low field, where the convergence test divides 0 by 0; jFN at zero
 // field, 0 times ln 0), and every current density at a thermo-field point.
 const Case cases[] = {

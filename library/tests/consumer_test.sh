@@ -15,9 +15,9 @@ step() {
 }
 
 step "$cmake" --install "$build" --prefix "$work/prefix"
-# Only the public header is installed, not the program's internals.
+# Only the public headers (C++ and C) are installed, not the program's internals.
 headers=$(cd "$work/prefix/include" && find . -type f | sort)
-if [ "$headers" != "./emission/emission.h" ]; then
+if [ "$headers" != "$(printf "./emission/emission.h\n./emission/emission_tf.h")" ]; then
   echo "installed headers: $headers" >&2
   exit 1
 fi

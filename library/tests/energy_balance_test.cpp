@@ -165,7 +165,7 @@ TEST(EnergyBalanceTest, InversionTemperatureAndItsAbsence) {
   // The published values (approximate model), to 0.01 K.
   EXPECT_NEAR(inversionTemperature(1e9, 4.5), 261.0784, 0.01);
   EXPECT_NEAR(inversionTemperature(5e9, 4.5), 1241.2674, 0.01);
-  // The exact model's, as README gives them (this library's own values).
+  // The exact model's, as the manual (accuracy) gives them (this library's own values).
   Options exact;
   exact.model = Model::exact;
   EXPECT_NEAR(inversionTemperature(1e9, 4.5, exact), 261.0712, 1e-4);

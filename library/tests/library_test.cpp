@@ -43,7 +43,9 @@ double programJmg(const Point& p) {
 }
 
 TEST(LibraryValues, JmgIsTheProgramsValueBitForBit) {
-  // The values the program writes, to the last bit.
+  // The values the program writes, to the last bit: physics/tests/
+  // pinned_doubles.py's "thermo-field" and "field emission" points (its hex
+  // doubles printed with %.17g).
   EXPECT_EQ(emission::jMG(2000, 1e9, 4.5), 33044.536178834307);
   EXPECT_EQ(emission::jMG(300, 5e9, 4.5), 3781281087.0827475);
   for (const Point& p : points) {
@@ -53,8 +55,9 @@ TEST(LibraryValues, JmgIsTheProgramsValueBitForBit) {
 }
 
 TEST(LibraryValues, ClassicalFormulasTakeTheirArgumentsInOrder) {
-  // Reference values of the formulas at 4.5 eV (relative 1e-5): a swapped
-  // temperature and field would be far off.
+  // Reference values of the formulas at 4.5 eV (relative 1e-5), from their
+  // definitions in 30-digit arithmetic (physics/tests/reference_literals.py):
+  // a swapped temperature and field would be far off.
   struct Case {
     const char* name;
     double (*function)(double, double, double, const emission::Options&);

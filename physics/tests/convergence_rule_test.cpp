@@ -1,13 +1,12 @@
-// The default convergence rule where the one-stage confirmation of version
-// 1.1 accepted a wrong value: points and band edges found by dense maps of
-// the error (tools/map_convergence_error.sh), each compared with the
-// independent long-double reference; a point whose integrand was 0 at every
-// sampled abscissa; and jMG rising with the temperature along fine scans
-// that crossed such bands.
+// The default convergence rule where the single-stage confirmation
+// (ConvergenceRule::singleStage) accepts a wrong value: points and band
+// edges found by dense maps of the error (tools/map_convergence_error.sh),
+// each compared with the independent long-double reference; a point whose
+// integrand is 0 at every abscissa of the first stages; and jMG rising with
+// the temperature along fine scans that cross such bands.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "ground/fp_mode.h"
@@ -28,16 +27,18 @@ double deviationFromReference(const JmgOutcome& o, double Ew, double Tw, double 
   return static_cast<double>((o[0].value - ref.jMG) / ref.jMG);
 }
 
-struct BadPoint {
+struct PlateauPoint {
   const char* name;
   double Tw, Ew, Af;   // K, V/m, eV
-  double singleStage;  // the relative error of version 1.1's rule against the reference (this test prints it)
+  double singleStage;  // the relative error of the single-stage rule against the reference
 };
 
-// From the dense maps of the README domain and from random points of the
-// wide domain; the band 465.85-467.00 K at 10**9.7 V/m, 2.5 eV, was
-// accepted at stage 6 by version 1.1 and is at stage 8 now.
-const BadPoint badPoints[] = {
+// From the dense maps of the manual (accuracy) and from random points of the
+// wide domain: two stages' extrapolations agree on a plateau while the
+// integrand's narrow peak is still under-resolved. The band 465.85-467.00 K
+// at 10**9.7 V/m, 2.5 eV, is accepted at stage 6 by the single-stage rule
+// and at stage 8 by the default one.
+const PlateauPoint plateauPoints[] = {
     {"Tungsten1133K", 1133, 1.62e9, 4.5, -1.5e-4},
     {"Random2333K", 2333.0, 1.2577e9, 5.1463, -4.0e-5},
     {"BandLowerEdge", 465.85, 5.011872336272725e9, 2.5, -4.5e-5},
@@ -48,10 +49,10 @@ const BadPoint badPoints[] = {
     {"Cold204K", 204.37, 7.2444e9, 2.5, -5.1e-4},
 };
 
-class FormerlyBadPoints : public testing::TestWithParam<BadPoint> {};
+class ExtrapolationPlateau : public testing::TestWithParam<PlateauPoint> {};
 
-TEST_P(FormerlyBadPoints, AreWithinTheBoundUnderTheDefaultRule) {
-  const BadPoint& p = GetParam();
+TEST_P(ExtrapolationPlateau, TheDefaultRuleHoldsTheBoundThatTheSingleStageRuleMisses) {
+  const PlateauPoint& p = GetParam();
   const FlushToZeroScope programMode;
   const JmgOutcome confirmed = evaluateJmg(p.Ew, p.Tw, p.Af);
   ASSERT_EQ(confirmed.failure, IntegrationFailure::none);
@@ -59,22 +60,20 @@ TEST_P(FormerlyBadPoints, AreWithinTheBoundUnderTheDefaultRule) {
   // The tabulated evaluation gives the same bits.
   const PlanarBarrier table(p.Ew, MurphyGoodModel::approximate);
   EXPECT_EQ(evaluatePointIntegrals<JmgIntegrals>(table, p.Tw, p.Af)[0].value, confirmed[0].value);
-  // Version 1.1's rule was off here (the fault the rule mends).
+  // The single-stage rule accepts the plateau.
   const JmgOutcome single = evaluateJmg(p.Ew, p.Tw, p.Af, RombergSettings{.rule = ConvergenceRule::singleStage});
   const double singleError = deviationFromReference(single, p.Ew, p.Tw, p.Af);
-  std::printf("%s: single stage %.2e (stage %d), confirmed stage %d\n", p.name, singleError, single[0].acceptedStage,
-              confirmed[0].acceptedStage);
   EXPECT_GT(std::abs(singleError), accuracyBound);
   EXPECT_NEAR(singleError, p.singleStage, 0.3 * std::abs(p.singleStage));
 }
 
-INSTANTIATE_TEST_SUITE_P(DenseMaps, FormerlyBadPoints, testing::ValuesIn(badPoints),
-                         [](const testing::TestParamInfo<BadPoint>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DenseMaps, ExtrapolationPlateau, testing::ValuesIn(plateauPoints),
+                         [](const testing::TestParamInfo<PlateauPoint>& info) { return std::string(info.param.name); });
 
 TEST(ConvergenceRuleTest, ACurrentBetweenTheSampledAbscissaeIsFound) {
   // 35.92 K, 1.0969e8 V/m, 4.9 eV: the integrand is a peak about 2e-5 wide
   // at the Fermi level, flushed to 0 at every abscissa of the first stages;
-  // version 1.1 returned 0.
+  // the single-stage rule returns 0.
   const FlushToZeroScope programMode;
   const double Tw = 35.92, Ew = 1.0969e8, Af = 4.9;
   const JmgOutcome single = evaluateJmg(Ew, Tw, Af, RombergSettings{.rule = ConvergenceRule::singleStage});
@@ -100,7 +99,7 @@ const Scan scans[] = {
     {"Tungsten1133K", 1.62e9, 4.5, 1120, 1145, 0.5},
 };
 
-TEST(ConvergenceRuleTest, JmgRisesWithTemperatureAcrossTheFormerBands) {
+TEST(ConvergenceRuleTest, JmgRisesWithTemperatureAcrossTheSingleStageRulesBands) {
   const FlushToZeroScope programMode;
   for (const Scan& s : scans) {
     const PlanarBarrier table(s.Ew, MurphyGoodModel::approximate);
@@ -117,7 +116,7 @@ TEST(ConvergenceRuleTest, JmgRisesWithTemperatureAcrossTheFormerBands) {
     }
     EXPECT_EQ(falls, 0) << s.name;
   }
-  // The same scan under version 1.1's rule fell at 465.8 -> 465.9 K.
+  // The same scan under the single-stage rule falls at 465.8 -> 465.9 K.
   const PlanarBarrier table(5.011872336272725e9, MurphyGoodModel::approximate);
   const RombergSettings single{.rule = ConvergenceRule::singleStage};
   EXPECT_LT(evaluatePointIntegrals<JmgIntegrals>(table, 465.9, 2.5, single)[0].value,

@@ -1,30 +1,25 @@
 // The energy flux q and mean emitted energy against the independent
 // long-double reference of energy_flux_reference.h, at the points of a
-// published table, on a broad grid, and in the physical limits.
+// published table, on a broad grid (its values pinned in
+// energy_flux_reference_values.h), and in the physical limits.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "physics/emission_formulas.h"
 #include "physics/point_integrals.h"
 #include "physics/tests/energy_flux_reference.h"
+#include "physics/tests/energy_flux_reference_values.h"
 
 namespace emission {
 namespace {
 
 namespace ref = reference;
 
-// The accuracy measure: the error of q relative to |q| + kT j, a
-// scale that stays finite where q passes through zero at the inversion
-// temperature.
-double energyFluxDeviation(const PointOutcome<2>& o, const ref::Fluxes& r) {
-  return static_cast<double>(std::abs(o[1].value - r.q) / (std::abs(r.q) + r.kT * r.j));
-}
-
+// The accuracy measure: the error of q relative to |q| + kT j, a scale that
+// stays finite where q passes through zero at the inversion temperature.
 constexpr double energyFluxTolerance = 1e-5;
 
 struct TablePoint {
@@ -72,36 +67,22 @@ TEST(EnergyFluxAccuracyTest, HoldsThePublishedTable) {
   }
 }
 
-// Reference values far below the double range cannot be compared: the
-// program's current underflows there.
-constexpr long double smallestComparedCurrent = 1e-250L;
-
 class EnergyFluxAccuracyOnABroadGrid : public testing::TestWithParam<MurphyGoodModel> {};
 
+// Against the reference's values pinned in energy_flux_reference_values.h
+// (the CTest check energy_flux_reference_values recomputes them).
 TEST_P(EnergyFluxAccuracyOnABroadGrid, AgreesWithTheReference) {
   const MurphyGoodModel model = GetParam();
-  const ref::Barrier barrier = model == MurphyGoodModel::exact ? ref::Barrier::exact : ref::Barrier::approximate;
-  double worst = 0;
-  std::vector<double> deviations;
-  for (double Af : ref::broadGridWorkFunctions_eV) {
-    for (double Ew : ref::broadGridFields_V_per_m) {
-      for (double Tw : ref::broadGridTemperatures_K) {
-        const ref::Fluxes r = ref::currentAndEnergyFlux(Ew, Tw, Af, barrier);
-        if (r.j < smallestComparedCurrent) continue;
-        EXPECT_LT(r.qError, 1e-10L) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(Ew, Tw, Af, {}, {model, 1.0});
-        ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        const double deviation = energyFluxDeviation(o, r);
-        EXPECT_LE(deviation, energyFluxTolerance) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        worst = std::max(worst, deviation);
-        deviations.push_back(deviation);
-      }
-    }
+  std::size_t compared = 0;
+  for (const ref::PinnedFluxes& r : ref::broadGridFluxes) {
+    if (r.model != model) continue;
+    const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(r.Ew, r.Tw, r.Af, {}, {model, 1.0});
+    ASSERT_EQ(o.failure, IntegrationFailure::none) << r.Tw << " K, " << r.Ew << " V/m, " << r.Af << " eV";
+    const double deviation = std::abs(o[1].value - r.q) / (std::abs(r.q) + r.kT * r.j);
+    EXPECT_LE(deviation, energyFluxTolerance) << r.Tw << " K, " << r.Ew << " V/m, " << r.Af << " eV";
+    ++compared;
   }
-  ASSERT_GT(deviations.size(), 150u);
-  std::sort(deviations.begin(), deviations.end());
-  std::printf("compared %zu points: median deviation %.3g, largest %.3g\n", deviations.size(),
-              deviations[deviations.size() / 2], worst);
+  EXPECT_GT(compared, 150u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EnergyFluxAccuracyOnABroadGrid,

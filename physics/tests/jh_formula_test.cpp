@@ -12,6 +12,8 @@ TEST(JhFormula, MatchesReferenceValues) {
   struct Case {
     double Tw, Ew, jH;
   };
+  // The formula from its definition in 30-digit arithmetic, to six digits
+  // (physics/tests/reference_literals.py).
   const Case cases[] = {
       {2000.0, 1e9, 3.18152e4},
       {300.0, 5e9, 2.95885e9},

@@ -47,7 +47,6 @@ double deviationFromReference(double Ew, double Tw, double Af, const JmgOutcome&
 }
 
 TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
-  double worst = 0;
   int compared = 0;
   for (double Af : reference::broadGridWorkFunctions_eV) {
     for (double Ew : reference::broadGridFields_V_per_m) {
@@ -57,19 +56,17 @@ TEST(JmgAccuracyTest, AgreesWithHighAccuracyQuadratureAcrossTheRegimes) {
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = deviationFromReference(Ew, Tw, Af, o);
         EXPECT_LT(deviation, worstBound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        worst = std::max(worst, deviation);
         ++compared;
       }
     }
   }
   EXPECT_GT(compared, 150);
-  std::printf("compared %d points, largest relative deviation %.3g\n", compared, worst);
 }
 
 struct PrematurePoint {
   const char* name;
   double Tw, Ew, Af;   // K, V/m (ten per decade), eV
-  double unconfirmed;  // relative error of the first pass, for the record
+  double unconfirmed;  // relative error of the first pass (ConvergenceRule::none)
 };
 
 // Points where the first stage that passes the test is far from converged.
@@ -80,9 +77,9 @@ const PrematurePoint prematurePoints[] = {
     {"HotLowWorkFunction", 1000, 5.011872336272725e9, 3.0, 0.0154},
 };
 
-class JmgAccuracyWhereThePassWasPremature : public testing::TestWithParam<PrematurePoint> {};
+class JmgAccuracyWhereTheFirstPassIsFarFromConverged : public testing::TestWithParam<PrematurePoint> {};
 
-TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
+TEST_P(JmgAccuracyWhereTheFirstPassIsFarFromConverged, TheDefaultRuleHoldsTheBoundThatTheFirstPassMisses) {
   const PrematurePoint& p = GetParam();
   const double confirmed = deviationFromReference(p.Ew, p.Tw, p.Af, evaluateJmg(p.Ew, p.Tw, p.Af));
   EXPECT_LT(confirmed, worstBound);
@@ -91,14 +88,15 @@ TEST_P(JmgAccuracyWhereThePassWasPremature, ConfirmedConvergenceMendsIt) {
   EXPECT_NEAR(first, std::abs(p.unconfirmed), 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereThePassWasPremature, testing::ValuesIn(prematurePoints),
+INSTANTIATE_TEST_SUITE_P(Regions, JmgAccuracyWhereTheFirstPassIsFarFromConverged, testing::ValuesIn(prematurePoints),
                          [](const testing::TestParamInfo<PrematurePoint>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST(JmgAccuracyTest, RisesWithTemperatureAtHighField) {
-  // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) were
-  // premature, and the current seemed to fall between 400 and 450 K.
+  // At 7.943e9 V/m and 4.5 eV the first passes at 450 K (and 475 K) are far
+  // from converged: taken as they come, the current would fall between 400
+  // and 450 K.
   const double Ew = 7.943282347242822e9;
   double previous = 0;
   for (double Tw : {400.0, 425.0, 450.0, 475.0, 500.0}) {

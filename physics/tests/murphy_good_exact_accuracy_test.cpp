@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -37,7 +36,6 @@ constexpr double bound = 1e-5;
 const EmissionModel exactModel{MurphyGoodModel::exact, 1.0};
 
 TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
-  double worst = 0;
   int compared = 0;
   for (double Af : reference::broadGridWorkFunctions_eV) {
     for (double Ew : reference::broadGridFields_V_per_m) {
@@ -49,13 +47,11 @@ TEST(ExactJmgAccuracyTest, AgreesWithAnIndependentQuadratureAcrossTheRegimes) {
         ASSERT_EQ(o.failure, IntegrationFailure::none) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
         const double deviation = static_cast<double>(std::abs((o[0].value - ref.jMG) / ref.jMG));
         EXPECT_LT(deviation, bound) << Tw << " K, " << Ew << " V/m, " << Af << " eV";
-        worst = std::max(worst, deviation);
         ++compared;
       }
     }
   }
   EXPECT_GT(compared, 150);
-  std::printf("compared %d points, largest relative deviation %.3g\n", compared, worst);
 }
 
 TEST(ExactJmgAccuracyTest, ReferencePoints) {

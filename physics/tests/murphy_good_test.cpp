@@ -26,6 +26,10 @@ TEST(ClosedFormTermTest, KnownValues) {
     double C;
     double tolerance;  // absolute; 0 demands the exact double
   };
+  // The closed-form term's values to six digits, from its formula written
+  // afresh (physics/tests/reference_literals.py prints them beside
+  // -Li2(-exp(-z)), within 5e-5 of them); pi**2/12 and pi**2/6 to the
+  // double.
   const Case cases[] = {
       {0.0, 0.8224670334241132, 0.0},   // pi**2/12, exact
       {-0.0, 0.8224670334241132, 0.0},  // no reflection for negative zero
@@ -95,7 +99,10 @@ struct Reference {
 
 // Reference points: thermo-field at 2000 K, field emission at 300 K, the
 // low-temperature point where exp(a) overflows in the tail of the supply,
-// and both sides of the 10 V/m switch.
+// and both sides of the 10 V/m switch. The values are the program's method
+// written afresh in Python, to six digits; physics/tests/reference_literals.py
+// prints them beside a 30-digit quadrature of the same physics, which they
+// match within 1e-5 (within 2.3e-6 here, the closed-form term's share).
 const Reference references[] = {
     {2000, 1e9, 4.5, 3.30445e4, 2e-6, 7}, {300, 5e9, 4.5, 3.78128e9, 2e-6, 10}, {50, 1e9, 4.5, 1.43258e-14, 5e-6, 14},
     {2000, 10.0, 4.5, 22.2231, 5e-6, 0},  {2000, 9.999, 4.5, 22.2231, 5e-6, 0},

@@ -27,6 +27,10 @@ Fermi level, where the replacement electrons enter):
     energy_distribution(Tw, Ew, Af, E)   dj/dE (A m**-2 eV**-1) at energies E
     inversion_temperature(Ew, Af)        T* (K), where q changes sign
 
+The barrier: model="approximate" (the program's, the default) or "exact"
+(Murphy and Good's v(y)) for a planar emitter, or
+model=CurvedBarrier(radius=..., gamma=...) for a tip of that radius (m).
+
 Result tables of the program: read_table(path) gives a ResultTable of NumPy
 arrays. Figures: emission_tf.figures (functions returning matplotlib
 figures) and the command python3 -m emission_tf.plot emission_TF.dat.
@@ -58,6 +62,7 @@ _HOMES = {
     "jH": "currents",
     "schottky_lowering": "currents",
     "IntegrationError": "currents",
+    "CurvedBarrier": "models",
     "energy_flux": "energy",
     "mean_energy": "energy",
     "current_and_energy_flux": "energy",

@@ -11,6 +11,7 @@ names the argument.
 
 from __future__ import annotations
 
+import math
 import numbers
 from typing import Any, Union
 
@@ -45,6 +46,22 @@ def is_real_scalar(value: Any) -> bool:
     return isinstance(value, (float, int, np.floating, np.integer)) and not isinstance(value, (bool, np.bool_))
 
 
+def real_value(function: str, name: str, value: Real) -> float:
+    """The real number `value` as a float; ValueError naming `name` for an
+    integer beyond the largest double."""
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError(f"{function}: {name} = {_too_large(value)} is beyond the largest double, "
+                         f"about 1.8e308") from None
+
+
+def _too_large(value: int) -> str:
+    """An integer too large for a double, written briefly: its thousands of
+    digits would drown the message."""
+    return f"{'-' if value < 0 else ''}10**{math.log10(abs(value)):.1f} (an integer)"
+
+
 def real_array(function: str, name: str, value: ArrayLike) -> RealArray:
     """`value` as a float64 array; TypeError naming `name` for anything that
     is not real numbers."""
@@ -59,6 +76,10 @@ def real_array(function: str, name: str, value: ArrayLike) -> RealArray:
     if isinstance(value, numbers.Complex) and not isinstance(value, numbers.Real):
         raise TypeError(f"{function}: {name} = {value!r} is complex; it must be real")
     array = np.asarray(value)
+    if array.dtype.kind == "O" and array.size and all(is_real_scalar(v) for v in array.flat):
+        # Among them Python integers beyond 64 bits, which NumPy keeps as
+        # objects.
+        return np.array([real_value(function, name, v) for v in array.flat], dtype=np.float64).reshape(array.shape)
     if array.dtype.kind not in _REAL_KINDS:
         kind = _KIND_NAMES.get(array.dtype.kind, f"of type {array.dtype}")
         raise TypeError(f"{function}: {name} holds {kind} ({array.dtype}); it must hold real numbers")

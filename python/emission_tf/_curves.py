@@ -69,10 +69,11 @@ def visible_runs(curve: Curve, log_x: bool, log_y: bool) -> tuple[list[np.ndarra
     return runs, int(np.count_nonzero(~shown))
 
 
-def truncated_colormap(name: str) -> mcolors.Colormap:
-    """The named map without its lightest tenth, which vanishes on white."""
+def truncated_colormap(name: str, low: float, high: float) -> mcolors.Colormap:
+    """The named map from `low` to `high` (fractions of it): without the
+    ends that vanish on white or merge into black."""
     base = matplotlib.colormaps[name]
-    return mcolors.ListedColormap(base(np.linspace(0.0, 0.9, 256)), name=f"{name}_dark")
+    return mcolors.ListedColormap(base(np.linspace(low, high, 256)), name=f"{name}_{low:g}_{high:g}")
 
 
 def key_norm(keys: list[float], log: bool) -> mcolors.Normalize:
@@ -91,9 +92,11 @@ class CurveColours:
     value and gets a colour bar.
     """
 
-    def __init__(self, keys: list[float], cmap_name: str, log_key: bool):
+    def __init__(self, keys: list[float], colour_map: tuple[str, float, float], log_key: bool):
+        """`colour_map` is (matplotlib's name, the fractions of it used
+        for the lowest and the highest key)."""
         self.keys = keys
-        self.cmap = truncated_colormap(cmap_name)
+        self.cmap = truncated_colormap(*colour_map)
         self.norm = key_norm(keys or [0.0], log_key)
         self.with_legend = len(keys) <= MAX_LEGEND_CURVES
         steps = max(len(keys) - 1, 1)
@@ -203,6 +206,27 @@ def set_scales(ax, log_x: bool, log_y: bool, anything_drawn: bool) -> None:
                 ha="center", va="center", color="grey")
     ax.grid(True, which="major", alpha=0.35)
     ax.grid(True, which="minor", alpha=0.12)
+
+
+# A logarithmic axis spanning fewer decades than this gets ticks at 1, 2 and
+# 5 times each power of ten, so that it carries at least a few labels.
+FEW_DECADES = 3.0
+
+
+def enough_log_ticks(ax) -> None:
+    """Labelled ticks at 1, 2 and 5 times the powers of ten on each
+    logarithmic axis of `ax` that spans fewer than FEW_DECADES decades (a
+    curve over 3e8 to 6e9 V/m would otherwise show a single tick, 1e9)."""
+    for axis, (low, high) in ((ax.xaxis, ax.get_xlim()), (ax.yaxis, ax.get_ylim())):
+        if axis.get_scale() != "log" or not (0 < low < high and math.isfinite(high)):
+            continue
+        if math.log10(high) - math.log10(low) < FEW_DECADES:
+            axis.set_major_locator(mticker.LogLocator(subs=(1.0, 2.0, 5.0)))
+            # Every tick labelled: the formatter would otherwise label the
+            # powers of ten alone beyond one decade.
+            axis.set_major_formatter(mticker.LogFormatterSciNotation(labelOnlyBase=False,
+                                                                     minor_thresholds=(math.inf, math.inf)))
+            axis.set_minor_formatter(mticker.NullFormatter())
 
 
 def limit_ratio_axis(ax, decades: float, curves: list[Curve]) -> bool:

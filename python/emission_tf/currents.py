@@ -10,7 +10,8 @@ from typing import Callable, Literal, Sequence
 import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
-from ._arguments import is_real_scalar, real_array, thread_count
+from ._arguments import is_real_scalar, real_array, real_value, thread_count
+from .models import CurvedBarrier, Model
 
 try:
     from . import _core
@@ -33,7 +34,6 @@ about 1e-160 K, A Tw**2 itself underflows and jMG is NaN.)
 
 _ARGUMENT_NAMES = ("Tw", "Ew", "Af")
 
-Model = Literal["approximate", "exact"]
 ErrorMode = Literal["raise", "nan"]
 ConvergenceRule = Literal["confirmed", "single-stage", "none"]
 
@@ -55,16 +55,46 @@ def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMod
              convergence: ConvergenceRule) -> tuple:
     """The keywords every function takes, checked for their kind here and
     for their value by the compiled part, in the compiled part's order."""
-    for keyword, value in (("model", model), ("errors", errors), ("convergence", convergence)):
+    for keyword, value in (("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
+    if not isinstance(model, str):
+        if not isinstance(model, CurvedBarrier):
+            raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
+        raise NotImplementedError(f"{name}: model={model!r}: this build of emission_tf lacks the curved barrier")
     if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
-    return model, float(richardson_factor), errors, convergence
+    return model, real_value(name, "richardson_factor", richardson_factor), errors, convergence
+
+
+def _broadcast_shape(name: str, arguments: Sequence[str], arrays: Sequence[np.ndarray]) -> tuple[int, ...]:
+    """The shape the arrays broadcast to; ValueError naming the arguments'
+    shapes where they do not."""
+    try:
+        return np.broadcast_shapes(*(array.shape for array in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{argument} {array.shape}" for argument, array in zip(arguments, arrays))
+        raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
+
+
+# A large array call runs in blocks of about _BLOCK_POINTS points, so that
+# the compiled part's working arrays (the points' grouping by field) and
+# the arguments spread to the broadcast shape (a grid of temperatures by
+# fields) are held for a block at a time, beside the result, rather than
+# for every point. It does so where they would be large: where arguments
+# must be spread, in blocks of whole rows, at least _BLOCK_ROWS of them,
+# so that the points of one field still share its transmission table
+# (broadcasts of longer rows run in one piece); and where the fields vary,
+# in blocks of consecutive points. One field for all needs no blocks.
+_BLOCK_POINTS = 1 << 18
+_BLOCK_ROWS = 32
 
 
 def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike,
-              threads: int | None, options: tuple) -> float | NDArray[np.float64]:
+              threads: int | None, options: tuple) -> float | NDArray[np.float64] | tuple:
+    """The quantity at the points: `at_point` computes a single one,
+    `at_points` flat arrays of them. A quantity of several outputs
+    (current_and_energy_flux) gives a tuple of them."""
     count = thread_count(name, threads)
     if is_real_scalar(Tw) and is_real_scalar(Ew) and is_real_scalar(Af):
         try:
@@ -73,44 +103,84 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
             raise _in_python_terms(name, error, (), ((), (), ())) from None
         except ValueError as error:  # a keyword's value
             raise ValueError(f"{name}: {error}") from None
+        except OverflowError:  # an int beyond the doubles
+            for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af)):
+                real_value(name, argument, value)
+            raise
     arrays = [real_array(name, argument, value) for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af))]
-    try:
-        shape = np.broadcast_shapes(*(array.shape for array in arrays))
-    except ValueError:
-        shapes = ", ".join(f"{argument} {array.shape}" for argument, array in zip(_ARGUMENT_NAMES, arrays))
-        raise ValueError(f"{name}: the shapes do not broadcast together: {shapes}") from None
-    # A single value serves every point as it is: the compiled part takes
-    # one value for all, so only the others are spread to the full shape.
-    spread = math.prod(shape) > 0
-    flat = [array.reshape(-1) if spread and array.size == 1
-            else np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
-    try:
-        values = at_points(*flat, count, *options)
-    except (_core.ArgumentError, IntegrationError) as error:
-        raise _in_python_terms(name, error, shape, [array.shape for array in arrays]) from None
-    except ValueError as error:  # a keyword's value
-        raise ValueError(f"{name}: {error}") from None
-    # A quantity with several outputs (current_and_energy_flux) gives a
-    # tuple of flat arrays, one per output.
-    if isinstance(values, tuple):
-        return tuple(float(v[0]) if shape == () else v.reshape(shape) for v in values)
-    if shape == ():
-        return float(values[0])
-    return values.reshape(shape)
+    shape = _broadcast_shape(name, _ARGUMENT_NAMES, arrays)
+    call = _Call(name, at_points, count, options, shape, [array.shape for array in arrays])
+    points = math.prod(shape)
+    # A single value serves every point as it is (the compiled part takes
+    # one value for all), and an argument of the full shape is passed as
+    # it lies; only the others are spread.
+    spread = any(array.size != 1 and array.shape != shape for array in arrays)
+    row = points // shape[0] if shape and points else 0
+    if points <= _BLOCK_POINTS or (spread and row * _BLOCK_ROWS > _BLOCK_POINTS) or (
+            not spread and arrays[1].size == 1):
+        outputs = call.at(*(array.reshape(-1) if array.size == 1 and points else
+                            np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays))
+        if shape == ():
+            outputs = tuple(float(output[0]) for output in outputs)
+    else:
+        # Blocks of rows of the broadcast shape, or of the flat points.
+        layout = shape if spread else (points,)
+        arrays = arrays if spread else [array.reshape(-1) for array in arrays]
+        row = points // layout[0]
+        step = _BLOCK_POINTS // row
+        outputs = None
+        for first in range(0, layout[0], step):
+            end = min(layout[0], first + step)
+            block = call.at(*(array.reshape(-1) if array.size == 1 else
+                              np.ascontiguousarray(np.broadcast_to(array, layout)[first:end]).reshape(-1)
+                              for array in arrays), offset=first * row)
+            if outputs is None:
+                outputs = tuple(np.empty(points) for _ in block)
+            for output, values in zip(outputs, block):
+                output[first * row:end * row] = values
+    if shape != ():
+        outputs = tuple(output.reshape(shape) for output in outputs)
+    return outputs if call.several else outputs[0]
+
+
+class _Call:
+    """The compiled part's array function with the call's threads and
+    options, for all of the call's points or a block of them; its errors
+    in Python's terms, in the broadcast `shape` of arguments of `shapes`."""
+
+    def __init__(self, name: str, at_points: Callable, threads: int, options: tuple, shape: tuple[int, ...],
+                 shapes: list[tuple[int, ...]]) -> None:
+        self.name, self.at_points, self.threads, self.options = name, at_points, threads, options
+        self.shape, self.shapes = shape, shapes
+        self.several = False
+
+    def at(self, Tw: np.ndarray, Ew: np.ndarray, Af: np.ndarray, offset: int = 0) -> tuple[np.ndarray, ...]:
+        """The flat outputs at flat points, the first of which is the
+        broadcast shape's point `offset`."""
+        try:
+            values = self.at_points(Tw, Ew, Af, self.threads, *self.options)
+        except (_core.ArgumentError, IntegrationError) as error:
+            raise _in_python_terms(self.name, error, self.shape, self.shapes, offset) from None
+        except ValueError as error:  # a keyword's value
+            raise ValueError(f"{self.name}: {error}") from None
+        # Several outputs come as a tuple of flat arrays, one per output.
+        self.several = isinstance(values, tuple)
+        return values if self.several else (values,)
 
 
 def _in_python_terms(name: str, error: Exception, shape: tuple[int, ...],
-                     shapes: Sequence[tuple[int, ...] | None]) -> Exception:
+                     shapes: Sequence[tuple[int, ...] | None], offset: int = 0) -> Exception:
     """The compiled part's error, with the argument's index in its own
     shape (ValueError) or the point's index in the broadcast shape
-    (IntegrationError)."""
+    (IntegrationError); `offset` is the flat index in the broadcast shape
+    of the compiled call's first point."""
     if isinstance(error, IntegrationError):
         flat_index, tw, ew, af, failure = error.args
-        where = _index_text(_own_index(flat_index, shape, shape))
+        where = _index_text(_own_index(offset + flat_index, shape, shape))
         place = f" at {where}" if where else ""
         return IntegrationError(f"{name}: {failure}{place}: Tw = {tw!r}, Ew = {ew!r}, Af = {af!r}")
     position, flat_index, value, reason = error.args
-    index = _own_index(flat_index, shape, shapes[position])
+    index = _own_index(offset + flat_index, shape, shapes[position])
     return ValueError(f"{name}: {_ARGUMENT_NAMES[position]}{_index_text(index)} = {value!r} {reason}")
 
 
@@ -141,7 +211,7 @@ _COMMON = """
         integration; "nan" gives NaN at exactly those points instead.
     convergence : {"confirmed", "single-stage", "none"}
         The stopping rule of jMG's Romberg integration; "confirmed" (the
-        default) is the program's (see README, "Numerics").
+        default) is the program's (manual: accuracy).
 
     Returns
     -------
@@ -157,9 +227,10 @@ _COMMON = """
         whole number, a keyword of the wrong kind, or an unknown keyword.
     ValueError
         A temperature not above 0 K, a negative field, a work function not
-        above 0 eV, NaN or infinity (the message names the argument and the
-        first offending index in its own shape; with errors="nan" NaN there
-        instead); `threads` outside 1-256; an unknown model, errors or
+        above 0 eV, NaN or infinity, an integer beyond the largest double
+        (the message names the argument and the first offending index in
+        its own shape; with errors="nan" NaN there instead, except for the
+        integer); `threads` outside 1-256; an unknown model, errors or
         convergence, or a richardson_factor not positive and finite; shapes
         that do not broadcast.
     KeyboardInterrupt
@@ -198,7 +269,7 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     integrand; below 10 V/m the Richardson-Schottky value. Valid from
     cryogenic temperatures to far above melting; 0 where the current lies
     below the smallest double. Its accuracy against a converged quadrature
-    of the same model is stated in README, "Numerics".
+    of the same model is stated in the manual: accuracy.
 
     The points of one field value share the barrier's transmission, so a
     grid of temperatures by fields costs a fraction of its single calls
@@ -361,7 +432,7 @@ def schottky_lowering(Ew: ArrayLike) -> float | NDArray[np.float64]:
     name = "schottky_lowering"
     if is_real_scalar(Ew):
         try:
-            return _core.schottky_lowering_at(float(Ew))
+            return _core.schottky_lowering_at(real_value(name, "Ew", Ew))
         except _core.ArgumentError as error:
             raise _in_python_terms(name, error, (), (None, (), None)) from None
     fields = real_array(name, "Ew", Ew)

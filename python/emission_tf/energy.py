@@ -19,8 +19,8 @@ import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import real_array
-from .currents import (ConvergenceRule, ErrorMode, IntegrationError, Model, _core, _evaluate, _in_python_terms,
-                       _options, _with_section)
+from .currents import (ConvergenceRule, ErrorMode, IntegrationError, Model, _broadcast_shape, _core, _evaluate,
+                       _in_python_terms, _options, _with_section)
 
 NoInversionTemperature = _core.NoInversionTemperature
 NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
@@ -45,6 +45,9 @@ _RAISES = """    Raises
         keyword value (with errors="nan": NaN at an impossible point instead).
     IntegrationError
         An integration that does not converge.
+    KeyboardInterrupt
+        Control-C during a call of many points or energies: the call stops
+        within a fraction of a second and leaves nothing running.
 """
 
 _documented = _with_section("raises", _RAISES.format(named="named with its index"))
@@ -134,7 +137,7 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
 
     j is jMG's value bit for bit; the pair costs little more than jMG
-    alone (README, "Energy flux: accuracy and cost").
+    alone (manual: performance).
 
     Parameters
     ----------
@@ -201,24 +204,34 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
     """
     name = "energy_distribution"
     options = _options(name, model, richardson_factor, errors, convergence)
-    arrays = np.broadcast_arrays(*(real_array(name, argument, v) for argument, v in zip(("Tw", "Ew", "Af", "E"),
-                                                                                      (Tw, Ew, Af, E))))
-    shape = arrays[0].shape
+    arguments = ("Tw", "Ew", "Af", "E")
+    arrays = [real_array(name, argument, v) for argument, v in zip(arguments, (Tw, Ew, Af, E))]
+    shape = _broadcast_shape(name, arguments, arrays)
+    arrays = [np.broadcast_to(a, shape) for a in arrays]
     flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
     result = np.empty(flat[0].size)
-    # One call per distinct point, with all of its energies in their order:
-    # a stable sort of the points' group numbers lists each group's
-    # positions in ascending order, one group after the other, in one pass
-    # rather than one pass over all positions per group.
-    points = np.stack(flat[:3], axis=1)
-    unique, inverse = np.unique(points, axis=0, return_inverse=True) if points.size else (points, np.empty(0, int))
-    inverse = np.asarray(inverse).reshape(-1)
-    groups = np.split(np.argsort(inverse, kind="stable"), np.cumsum(np.bincount(inverse, minlength=len(unique)))[:-1])
-    for (tw, ew, af), where in zip(unique, groups):
+    if all(np.ndim(v) == 0 for v in (Tw, Ew, Af)):
+        # One point: all the energies in one call.
+        groups = [(flat[0][:1], flat[1][:1], flat[2][:1], slice(None))] if result.size else []
+    else:
+        # One call per distinct point, with all of its energies in their
+        # order: a stable sort of the points' group numbers lists each
+        # group's positions in ascending order, one group after the other,
+        # in one pass rather than one pass over all positions per group.
+        points = np.stack(flat[:3], axis=1)
+        unique, inverse = np.unique(points, axis=0, return_inverse=True)
+        inverse = np.asarray(inverse).reshape(-1)
+        where = np.split(np.argsort(inverse, kind="stable"),
+                         np.cumsum(np.bincount(inverse, minlength=len(unique)))[:-1])
+        groups = [(*point, positions) for point, positions in zip(unique, where)]
+    for tw, ew, af, where in groups:
         try:
-            result[where] = _core.energy_distribution(float(tw), float(ew), float(af), flat[3][where], *options)
+            result[where] = _core.energy_distribution(float(tw), float(ew), float(af),
+                                                      np.ascontiguousarray(flat[3][where]), *options)
         except (_core.ArgumentError, IntegrationError) as error:
-            raise _in_python_terms("energy_distribution", error, (), ((), (), ())) from None
+            raise _in_python_terms(name, error, (), ((), (), ())) from None
+        except ValueError as error:  # a keyword's value
+            raise ValueError(f"{name}: {error}") from None
     if shape == ():
         return float(result[0])
     return result.reshape(shape)
@@ -251,7 +264,7 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     NoInversionTemperature
         A ValueError: q does not change sign between 1 and 5000 K (or the
         current vanishes before it does).
-    ValueError, IntegrationError
+    ValueError, IntegrationError, KeyboardInterrupt
         As for energy_flux.
 
     Examples
@@ -265,7 +278,7 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     name = "inversion_temperature"
     options = _options(name, model, richardson_factor, errors, convergence)
     arrays = [real_array(name, argument, v) for argument, v in (("Ew", Ew), ("Af", Af))]
-    shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    shape = _broadcast_shape(name, ("Ew", "Af"), arrays)
     flat = [np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1) for a in arrays]
     try:
         values = _core.inversion_temperature(*flat, *options)
@@ -278,6 +291,8 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
         raise NoInversionTemperature(
             f"inversion_temperature: the energy flux does not change sign between 1 and 5000 K at Ew = {ew!r}, "
             f"Af = {af!r}") from None
+    except ValueError as error:  # a keyword's value
+        raise ValueError(f"{name}: {error}") from None
     if shape == ():
         return float(values[0])
     return values.reshape(shape)

@@ -26,7 +26,7 @@ from matplotlib.figure import Figure
 
 from .currents import schottky_lowering
 from .energy import current_and_energy_flux, energy_distribution, inversion_temperature, mean_energy
-from .figures import TEMPERATURE_LABEL, new_figure
+from .figures import TEMPERATURE_COLOURS, TEMPERATURE_LABEL, af_text, new_figure
 
 DEFAULT_FIELDS = (1e9, 2e9, 5e9, 1e10)  # V/m
 DEFAULT_DISTRIBUTION_TEMPERATURES = (300.0, 1000.0, 1500.0, 2500.0)  # K
@@ -93,7 +93,7 @@ def mean_energy_figure(Af: float = 4.5, fields: Sequence[float] = DEFAULT_FIELDS
             va="bottom", fontsize="small", color="tab:red")
     ax.set_xlabel(TEMPERATURE_LABEL)
     ax.set_ylabel("Mean emitted energy ⟨ε⟩ (eV above the Fermi level)")
-    ax.set_title(f"Nottingham effect, Af = {Af:g} eV")
+    ax.set_title(f"Nottingham effect, {af_text(Af)}")
     ax.legend(title="Field Ew; dots: inversion temperature T*", fontsize="small", title_fontsize="small",
               loc="center right")
     ax.grid(True, alpha=0.3)
@@ -136,7 +136,8 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
     else:
         E = np.asarray(energies, dtype=float)
     fig, ax = new_figure(7.5, 5.0)
-    colours = matplotlib.colormaps["plasma"](np.linspace(0.0, 0.8, len(temperatures)))
+    name, low, high = TEMPERATURE_COLOURS  # as every figure colours temperatures
+    colours = matplotlib.colormaps[name](np.linspace(low, high, len(temperatures)))
     for Tw, colour in zip(temperatures, colours):
         dj = energy_distribution(Tw, Ew, Af, E, **options)
         j, q = current_and_energy_flux(Tw, Ew, Af, **options)
@@ -148,7 +149,7 @@ def energy_distribution_figure(Ew: float = 5e9, Af: float = 4.5,
                 textcoords="offset points", fontsize="small")
     ax.set_xlabel("Total energy E (eV from the Fermi level)")
     ax.set_ylabel("(dj/dE) / j (1/eV)")
-    ax.set_title(f"Energy distribution of the emitted electrons, Ew = {_field_label(Ew)}, Af = {Af:g} eV")
+    ax.set_title(f"Energy distribution of the emitted electrons, Ew = {_field_label(Ew)}, {af_text(Af)}")
     ax.legend(fontsize="small", title="dotted: mean energy")
     ax.grid(True, alpha=0.3)
     return fig

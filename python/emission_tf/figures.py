@@ -53,14 +53,17 @@ from typing import Callable, Optional
 import matplotlib
 import matplotlib.colors as mcolors
 import numpy as np
+from matplotlib.collections import Collection
 from matplotlib.figure import Figure
 from matplotlib.lines import Line2D
 from numpy.typing import ArrayLike
 
+import matplotlib.patheffects as mpatheffects
+
 from ._curves import (MAX_LEGEND_CURVES, NEGATIVE_MARKS, Curve, CurveColours, beyond_frame,  # noqa: F401
-                      draw_family, drawable, group_curves, keep_log_axis_in_range, limit_ratio_axis, log_range,
-                      visible_runs)
-from .plot import DEFAULT_DPI, DEFAULT_RATIO_DECADES, FORMATS, PROGRAM
+                      draw_family, drawable, enough_log_ticks, group_curves, keep_log_axis_in_range,
+                      limit_ratio_axis, log_range, visible_runs)
+from ._plot_defaults import DEFAULT_DPI, DEFAULT_MAP_DECADES, DEFAULT_RATIO_DECADES, FORMATS, message_prefix
 from .table import VALUE_COLUMNS, ResultTable
 
 __all__ = ["jMG_vs_field", "jMG_vs_temperature", "ratios_vs_field", "jMG_map", "plot_table", "FORMATS"]
@@ -69,35 +72,49 @@ __all__ = ["jMG_vs_field", "jMG_vs_temperature", "ratios_vs_field", "jMG_map", "
 FIELD_LABEL = "Field Ew (V/m)"
 TEMPERATURE_LABEL = "Wall temperature Tw (K)"
 CURRENT_LABEL = "Current density jMG (A/m²)"
-RATIO_UNIT = "(dimensionless)"
 
-# Ratio column -> its name; in table order, with the row kinds that carry it.
+# Ratio column -> its name and what it divides; in table order, with the row
+# kinds that carry it.
 RATIOS = (
-    ("jH_over_jMG", "jH/jMG", (5, 8)),
-    ("jR_over_jMG", "jR/jMG", (8,)),
-    ("jRS_over_jMG", "jRS/jMG", (8,)),
-    ("jFN_over_jMG", "jFN/jMG", (8,)),
+    ("jH_over_jMG", "jH/jMG", (5, 8), "interpolation jH ÷ Murphy–Good jMG"),
+    ("jR_over_jMG", "jR/jMG", (8,), "Richardson jR ÷ Murphy–Good jMG"),
+    ("jRS_over_jMG", "jRS/jMG", (8,), "Richardson–Schottky jRS ÷ Murphy–Good jMG"),
+    ("jFN_over_jMG", "jFN/jMG", (8,), "Fowler–Nordheim jFN ÷ Murphy–Good jMG"),
 )
+# Temperatures are coloured from inferno without its near-black and
+# near-white ends: the coldest and the hottest curve stay visible on white
+# and apart from their neighbours, and the lightness rises with the
+# temperature, so that a grey print still orders them.
+TEMPERATURE_COLOURS = ("inferno", 0.2, 0.85)
+FIELD_COLOURS = ("viridis", 0.0, 0.9)
 # The contours of the map: where a classical formula comes within 10 % of
 # Murphy-Good from below, its regime begins.
 MAP_CONTOUR_LEVEL = 0.9
+# Each contour is a light line in a black edge, visible on the map's dark
+# and light cells alike.
 MAP_CONTOURS = (("jR_over_jMG", "jR/jMG", "tab:cyan", "dotted"),
                 ("jRS_over_jMG", "jRS/jMG", "white", "dashed"),
-                ("jFN_over_jMG", "jFN/jMG", "tab:red", "solid"))
+                ("jFN_over_jMG", "jFN/jMG", "#7CFC00", "solid"))
+CONTOUR_EDGE = [mpatheffects.Stroke(linewidth=3.4, foreground="black"), mpatheffects.Normal()]
 
 
 def warn(message: str) -> None:
-    print(f"{PROGRAM}: {message}", file=sys.stderr)
+    print(f"{message_prefix()}: {message}", file=sys.stderr)
+
+
+def af_text(Af: float) -> str:
+    """The work function as every figure writes it: Af = 4.5 eV."""
+    return f"Af = {Af:g} eV"
 
 
 def af_title(table: ResultTable) -> str:
-    """The work function as the table shows it, for figure titles."""
+    """The work function for figure titles, written as af_text does."""
     if not table.Af_text:
         return ""
     if table.Af is None:
         return f", Af = {table.Af_text.strip()} (too wide for the table's field)"
     if math.isfinite(table.Af):
-        return f", Af = {table.Af_text.strip()} eV"
+        return ", " + af_text(table.Af)
     return f", Af = {table.Af_text.strip()}"
 
 
@@ -162,7 +179,9 @@ def add_key(fig: Figure, axes, colours: CurveColours, legend_keys: list[float], 
                        fontsize="small", title_fontsize="small")
         return
     mappable = matplotlib.cm.ScalarMappable(norm=colours.norm, cmap=colours.cmap)
-    fig.colorbar(mappable, ax=axes, fraction=0.05, pad=0.02).set_label(key_label)
+    colour_bar = fig.colorbar(mappable, ax=axes, fraction=0.05, pad=0.02)
+    colour_bar.set_label(key_label)
+    enough_log_ticks(colour_bar.ax)
 
 
 def top_down(level: dict[float, float]) -> list[float]:
@@ -190,13 +209,14 @@ def set_ylim(ax, ylim: Optional[tuple[float, float]]) -> None:
     if ylim is not None:
         ax.set_ylim(*ylim)
         keep_log_axis_in_range(ax)
+    enough_log_ticks(ax)
 
 
 def family_drawing(table: ResultTable, curves: list[Curve], *, title: str, x_label: str, key_label: str,
-                   label_of, cmap_name: str, log_key: bool, log_x: bool,
+                   label_of, colour_map: tuple[str, float, float], log_key: bool, log_x: bool,
                    ylim: Optional[tuple[float, float]]) -> Drawing:
     fig, ax = new_figure(9, 6)
-    colours = CurveColours([c.key for c in curves], cmap_name, log_key)
+    colours = CurveColours([c.key for c in curves], colour_map, log_key)
     drawn = draw_family(ax, curves, colours, log_x, True)
     ax.set_xlabel(x_label)
     ax.set_ylabel(CURRENT_LABEL)
@@ -217,7 +237,7 @@ def known_temperatures(table: ResultTable) -> np.ndarray:
 def field_drawing(table: ResultTable, ylim=None) -> Drawing:
     curves = group_curves(table.Tw, table.Ew, table.jMG, np.ones(len(table), dtype=bool))
     return family_drawing(table, curves, title="Murphy–Good current density against field", x_label=FIELD_LABEL,
-                          key_label=TEMPERATURE_LABEL, label_of=temperature_text, cmap_name="inferno",
+                          key_label=TEMPERATURE_LABEL, label_of=temperature_text, colour_map=TEMPERATURE_COLOURS,
                           log_key=False, log_x=True, ylim=ylim)
 
 
@@ -225,22 +245,23 @@ def temperature_drawing(table: ResultTable, ylim=None) -> Drawing:
     curves = group_curves(table.Ew, table.Tw, table.jMG, known_temperatures(table))
     return family_drawing(table, curves, title="Murphy–Good current density against temperature",
                           x_label=TEMPERATURE_LABEL, key_label=FIELD_LABEL, label_of=field_text,
-                          cmap_name="viridis", log_key=True, log_x=False, ylim=ylim)
+                          colour_map=FIELD_COLOURS, log_key=True, log_x=False, ylim=ylim)
 
 
-def ratios_present(table: ResultTable) -> list[tuple[str, str, np.ndarray]]:
-    """(column, name, rows that carry it) of each ratio some row carries."""
+def ratios_present(table: ResultTable) -> list[tuple[str, str, str, np.ndarray]]:
+    """(column, name, what it divides, rows that carry it) of each ratio
+    some row carries."""
     known = known_temperatures(table)
     present = []
-    for attr, name, kinds in RATIOS:
+    for attr, name, kinds, meaning in RATIOS:
         carried = np.isin(table.columns, kinds) & known & ~np.isnan(getattr(table, attr))
         if np.any(carried):
-            present.append((attr, name, carried))
+            present.append((attr, name, meaning, carried))
     return present
 
 
 def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECADES,
-                  present: Optional[list[tuple[str, str, np.ndarray]]] = None) -> Drawing:
+                  present: Optional[list[tuple[str, str, str, np.ndarray]]] = None) -> Drawing:
     """The ratio panels of the rows with a known temperature; `present` is
     ratios_present(table), where the caller has it already."""
     if present is None:
@@ -253,12 +274,12 @@ def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECAD
     fig, axes = new_figure(6.5 * columns, 4.6 * lines, nrows=lines, ncols=columns, squeeze=False)
     # Every panel colours a temperature alike, so one key serves them all.
     temperatures = sorted(float(t) for t in np.unique(table.Tw[known]))
-    colours = CurveColours(temperatures, "inferno", False)
+    colours = CurveColours(temperatures, TEMPERATURE_COLOURS, False)
     field_range = log_range(table.Ew[np.isin(table.columns, (5, 8)) & known])
     drawn_keys: set[float] = set()
     drawn_total = dropped_total = negative_total = 0
     caption = ["dashed line: ratio 1, where the classical formula agrees with Murphy–Good"]
-    for ax, (attr, name, carried) in zip(axes.flat, present):
+    for ax, (attr, name, meaning, carried) in zip(axes.flat, present):
         curves = group_curves(table.Tw, table.Ew, getattr(table, attr), carried)
         drawn = draw_family(ax, curves, colours, True, True)
         drawn_keys |= drawn.keys
@@ -272,10 +293,11 @@ def ratio_drawing(table: ResultTable, ratio_decades: float = DEFAULT_RATIO_DECAD
             ax.axhline(1.0, color="black", linestyle="--", linewidth=0.9)
             if field_range:
                 ax.set_xlim(*field_range)
+            enough_log_ticks(ax)
         negative_key(ax, name, drawn.negative)
         ax.set_title(name)
         ax.set_xlabel(FIELD_LABEL)
-        ax.set_ylabel(f"{name} {RATIO_UNIT}")
+        ax.set_ylabel(meaning)
     used = list(axes.flat[:len(present)])
     for ax in axes.flat[len(present):]:
         ax.remove()
@@ -311,20 +333,53 @@ def edges(centres: np.ndarray, log: bool) -> np.ndarray:
     return 10.0 ** bounds if log else bounds
 
 
+ColourLimits = tuple[Optional[float], Optional[float]]
+
+
+def colour_range(current: np.ma.MaskedArray, clim: Optional[ColourLimits]) -> tuple[float, float]:
+    """The map's colour range from `clim` (low, high), either of which may
+    be None: high defaults to the largest current, low to
+    DEFAULT_MAP_DECADES decades below high (or to the smallest current, if
+    that is nearer)."""
+    low, high = clim if clim is not None else (None, None)
+    high = float(current.max()) if high is None else float(high)
+    if low is None:
+        low = max(float(current.min()), high / 10.0 ** DEFAULT_MAP_DECADES) if high > current.min() \
+            else high / 10.0 ** DEFAULT_MAP_DECADES
+    low = float(low)
+    if not (0 < low < high and math.isfinite(high)):
+        raise ValueError(f"the colour range {low:g} to {high:g} A/m**2 must be positive and rising")
+    return low, high
+
+
 def map_drawing(table: ResultTable,
-                current_grid: Optional[tuple[np.ndarray, np.ndarray, np.ndarray]] = None) -> Drawing:
-    """The map of jMG; `current_grid` is grid_of(table, "jMG"), where the
-    caller has it already."""
+                current_grid: Optional[tuple[np.ndarray, np.ndarray, np.ndarray]] = None,
+                clim: Optional[ColourLimits] = None) -> Drawing:
+    """The map of jMG with its colours over `clim` (A/m**2; default:
+    colour_range); `current_grid` is grid_of(table, "jMG"), where the caller
+    has it already."""
     temperatures, fields, current = grid_of(table, "jMG") if current_grid is None else current_grid
     if not is_map_grid(temperatures, fields):
         raise ValueError("a map needs at least two temperatures and two positive fields")
     fig, ax = new_figure(9, 6)
     shown = np.ma.masked_where(~(np.isfinite(current) & (current > 0)), current)
+    caption = [f"{temperatures.size} temperatures by {fields.size} fields"]
     if shown.count():
-        norm = mcolors.LogNorm(vmin=float(shown.min()), vmax=float(shown.max()))
+        low, high = colour_range(shown, clim)
+        below, above = int(np.count_nonzero(shown < low)), int(np.count_nonzero(shown > high))
+        norm = mcolors.LogNorm(vmin=low, vmax=high)
         mesh = ax.pcolormesh(edges(fields, True), edges(temperatures, False), shown, norm=norm, cmap="magma",
                              shading="flat")
-        fig.colorbar(mesh, ax=ax, pad=0.02).set_label(CURRENT_LABEL)
+        extend = {(False, False): "neither", (True, False): "min", (False, True): "max", (True, True): "both"}
+        colour_bar = fig.colorbar(mesh, ax=ax, pad=0.02, extend=extend[below > 0, above > 0])
+        colour_bar.set_label(CURRENT_LABEL)
+        enough_log_ticks(colour_bar.ax)
+        beyond = ([f"{below} cells below it in its darkest colour"] if below else []) + \
+                 ([f"{above} above it in its lightest"] if above else [])
+        asked = clim is not None and any(limit is not None for limit in clim)
+        how = "as asked" if asked else f"{DEFAULT_MAP_DECADES:g} decades below the largest current"
+        caption.append(f"colours from {low:.3g} to {high:.3g} A/m² ({how}"
+                       + "".join(f"; {text}" for text in beyond) + "; --clim LOW HIGH sets them)")
     ax.set_xscale("log")
     ax.set_facecolor("0.85")  # where jMG is 0 or missing
     handles = []
@@ -342,17 +397,18 @@ def map_drawing(table: ResultTable,
             warnings.simplefilter("ignore")  # "no contour levels were found": only masked cells pass 0.9
             contours = ax.contour(fields, temperatures, np.ma.masked_invalid(level),
                                   levels=[target], colors=colour, linestyles=style,
-                                  linewidths=1.6)
+                                  linewidths=1.8)
         if not any(len(segment) for segment in contours.allsegs[0]):
             continue
-        handles.append(Line2D([], [], color=colour, linestyle=style, label=f"{name} = {MAP_CONTOUR_LEVEL:g}"))
+        edge_contours(contours)
+        handles.append(Line2D([], [], color=colour, linestyle=style, linewidth=1.8, path_effects=CONTOUR_EDGE,
+                              label=f"{name} = {MAP_CONTOUR_LEVEL:g}"))
     if handles:
-        legend = ax.legend(handles=handles, loc="upper left", fontsize="small", framealpha=0.85)
-        legend.get_frame().set_facecolor("0.6")
+        ax.legend(handles=handles, loc="upper left", fontsize="small", framealpha=0.9, handlelength=3.0)
     ax.set_xlabel(FIELD_LABEL)
     ax.set_ylabel(TEMPERATURE_LABEL)
+    enough_log_ticks(ax)
     ax.set_title("Murphy–Good current density" + af_title(table))
-    caption = [f"{temperatures.size} temperatures by {fields.size} fields"]
     if handles:
         caption.append(f"contours where a classical formula gives {MAP_CONTOUR_LEVEL:g} of jMG: beyond them, towards "
                        "high temperature and weak field, thermionic emission (jR, jRS) holds, towards strong field "
@@ -360,6 +416,13 @@ def map_drawing(table: ResultTable,
     if shown.count() < shown.size:
         caption.append(f"grey: {shown.size - shown.count()} cells where jMG is 0, missing or not finite")
     return Drawing(fig, caption)
+
+
+def edge_contours(contours) -> None:
+    """The black edge of CONTOUR_EDGE on every line of a contour set (a
+    collection itself from matplotlib 3.8 on, a list of them before)."""
+    for artist in [contours] if isinstance(contours, Collection) else contours.collections:
+        artist.set_path_effects(CONTOUR_EDGE)
 
 
 def jMG_vs_field(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
@@ -431,7 +494,8 @@ def ratios_vs_field(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jM
 
 def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: ArrayLike | None = None, *,
             jR_over_jMG: ArrayLike | None = None, jRS_over_jMG: ArrayLike | None = None,
-            jFN_over_jMG: ArrayLike | None = None, Af: float | None = None) -> Figure:
+            jFN_over_jMG: ArrayLike | None = None, Af: float | None = None, vmin: float | None = None,
+            vmax: float | None = None) -> Figure:
     """jMG over field and temperature as a colour map, with contours where
     jR/jMG, jRS/jMG and jFN/jMG equal 0.9: where each classical formula
     holds.
@@ -448,6 +512,12 @@ def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: Array
         With arrays: the ratios whose 0.9 contours are drawn.
     Af : float, optional
         The work function (eV) for the title, with arrays.
+    vmin, vmax : float, optional
+        The range of the colours (A/m**2). By default vmax is the largest
+        current and vmin twelve decades below it (or the smallest current,
+        if that is nearer), so that the currents a measurement can see fill
+        the colour bar; cells beyond the range take its end colours, and the
+        colour bar shows an arrow at that end.
 
     Returns
     -------
@@ -456,7 +526,8 @@ def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: Array
     Raises
     ------
     ValueError
-        Fewer than two temperatures or two positive fields.
+        Fewer than two temperatures or two positive fields; a colour range
+        that is not positive and rising.
 
     Examples
     --------
@@ -468,20 +539,25 @@ def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: Array
     >>> fig = figures.jMG_map(Tw, Ew, j, jFN_over_jMG=et.jFN(Tw, Ew, 4.5) / j, Af=4.5)
     >>> [text.get_text() for text in fig.axes[0].get_legend().get_texts()]
     ['jFN/jMG = 0.9']
+    >>> fig.axes[0].collections[0].get_clim() == (j.max() / 1e12, j.max())
+    True
     """
     table = as_table(Tw, Ew, jMG, Af=Af, jR_over_jMG=jR_over_jMG, jRS_over_jMG=jRS_over_jMG,
                      jFN_over_jMG=jFN_over_jMG)
-    return map_drawing(table).figure
+    return map_drawing(table, clim=(vmin, vmax)).figure
 
 
 def plot_table(table: ResultTable, out_dir: str | Path, ratio_decades: float = DEFAULT_RATIO_DECADES, *,
                format: str = "png", dpi: float = DEFAULT_DPI,
-               ylim: tuple[float, float] | None = None) -> list[tuple[Path, str]]:
+               ylim: tuple[float, float] | None = None,
+               clim: tuple[float, float] | None = None) -> list[tuple[Path, str]]:
     """Writes the figures of `table` into `out_dir`, created if missing.
 
     jMG_vs_field, jMG_vs_temperature, ratios_vs_field for a table with
     comparison columns, and jMG_map for a grid with more curves than a
-    legend holds. Returns each file's path with its caption.
+    legend holds; `ylim` is the range of the current-density axes and
+    `clim` that of the map's colours (A/m**2). Returns each file's path with
+    its caption.
     """
     out = Path(out_dir)
     out.mkdir(parents=True, exist_ok=True)
@@ -503,7 +579,7 @@ def plot_table(table: ResultTable, out_dir: str | Path, ratio_decades: float = D
     current_grid = grid_of(table, "jMG")
     temperatures, fields, _ = current_grid
     if is_map_grid(temperatures, fields) and max(temperatures.size, fields.size) > MAX_LEGEND_CURVES:
-        drawings.append(("jMG_map", lambda: map_drawing(table, current_grid)))
+        drawings.append(("jMG_map", lambda: map_drawing(table, current_grid, clim)))
     if not drawings:
         warn("warning: no row with a known temperature; no figure written")
     written = []

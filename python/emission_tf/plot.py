@@ -1,6 +1,9 @@
 """Plots a result table "emission_TF.dat" as figures (PNG, PDF or SVG).
 
     python3 -m emission_tf.plot emission_TF.dat --out plots/ [--format pdf] [--dpi 200] [--ylim 1e-6 1e14]
+        [--clim 1e-2 1e12]
+
+(emission-tf-plot where pip installed the package)
 
 writes jMG_vs_field, jMG_vs_temperature, ratios_vs_field (for a table with
 comparison columns) and jMG_map (for a grid with many curves), see
@@ -29,12 +32,8 @@ import sys
 from pathlib import Path
 from typing import NoReturn
 
-PROGRAM = "emission_tf.plot"
-DEFAULT_RATIO_DECADES = 6.0
-FORMATS = ("png", "pdf", "svg")
-DEFAULT_DPI = 120.0
-# Resolutions beyond this make pictures of hundreds of megabytes.
-MAX_DPI = 2400.0
+from ._plot_defaults import (DEFAULT_DPI, DEFAULT_MAP_DECADES, DEFAULT_RATIO_DECADES, FORMATS, MAX_DPI,
+                             command_name, message_prefix)
 
 # What the figures need: module -> Debian package.
 NEEDED = (("numpy", "python3-numpy"), ("matplotlib", "python3-matplotlib"))
@@ -52,7 +51,7 @@ def missing_packages() -> list[str]:
 
 
 def error(message: str) -> None:
-    print(f"{PROGRAM}: error: {message}", file=sys.stderr)
+    print(f"{message_prefix()}: error: {message}", file=sys.stderr)
 
 
 class _Parser(argparse.ArgumentParser):
@@ -83,7 +82,7 @@ _dpi.__name__ = f"resolution (a number above 0, up to {MAX_DPI:g})"
 
 
 def parser() -> argparse.ArgumentParser:
-    parser = _Parser(prog=f"python3 -m {PROGRAM}",
+    parser = _Parser(prog=command_name(),
                      description="Plot a result table emission_TF.dat as figures.")
     parser.add_argument("table", nargs="?", default="emission_TF.dat",
                         help="result table to read (default: emission_TF.dat)")
@@ -93,6 +92,9 @@ def parser() -> argparse.ArgumentParser:
     parser.add_argument("--dpi", type=_dpi, default=DEFAULT_DPI, help="resolution of PNG pictures (default: 120)")
     parser.add_argument("--ylim", type=_positive, nargs=2, metavar=("LOW", "HIGH"),
                         help="range of the current-density axes (A/m**2), e.g. 1e-6 1e14")
+    parser.add_argument("--clim", type=_positive, nargs=2, metavar=("LOW", "HIGH"),
+                        help="range of the map's colours (A/m**2), e.g. 1e-2 1e12 (default: "
+                             f"{DEFAULT_MAP_DECADES:g} decades below the largest current)")
     parser.add_argument("--ratio-decades", type=float, default=DEFAULT_RATIO_DECADES,
                         help="show the ratios within this many decades of 1 "
                              f"(default {DEFAULT_RATIO_DECADES:g}; 0 shows all)")
@@ -124,6 +126,9 @@ def main(argv: list[str] | None = None) -> int:
     if args.ylim is not None and not args.ylim[0] < args.ylim[1]:
         error(f"--ylim {args.ylim[0]:g} {args.ylim[1]:g}: LOW must be below HIGH (see --help)")
         return 2
+    if args.clim is not None and not args.clim[0] < args.clim[1]:
+        error(f"--clim {args.clim[0]:g} {args.clim[1]:g}: LOW must be below HIGH (see --help)")
+        return 2
     if not (math.isfinite(args.ratio_decades) and args.ratio_decades >= 0):
         error(f"--ratio-decades {args.ratio_decades:g}: must be 0 or more (see --help)")
         return 2
@@ -149,7 +154,8 @@ def main(argv: list[str] | None = None) -> int:
         return 2
     try:
         written = plot_table(table, out, args.ratio_decades, format=args.format, dpi=args.dpi,
-                             ylim=None if args.ylim is None else tuple(args.ylim))
+                             ylim=None if args.ylim is None else tuple(args.ylim),
+                             clim=None if args.clim is None else tuple(args.clim))
     except OSError as failure:
         error(f"cannot write into {args.out}: {failure.strerror or failure}")
         return 2

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <future>
 #include <span>
 #include <stop_token>
@@ -85,21 +86,24 @@ Result interruptibly(const std::function<Result(std::stop_token)>& compute, bool
   return done.get();
 }
 
-py::array_t<double> asArray(const Values& values) {
-  py::array_t<double> result(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), result.mutable_data());
-  return result;
+// The values as a NumPy array that takes them over rather than copying them:
+// a large call's result is then held once, not twice.
+py::array_t<double> asArray(Values&& values) {
+  auto owned = std::make_unique<Values>(std::move(values));
+  const py::capsule owner(owned.get(), [](void* held) { delete static_cast<Values*>(held); });
+  Values& held = *owned.release();  // the capsule frees it from here on
+  return py::array_t<double>(static_cast<py::ssize_t>(held.size()), held.data(), owner);
 }
 
 // The library's results in Python's terms: a value per point as a float or
 // an array, the pair (j, q) as a tuple of two floats or two arrays.
 double asPython(double value) { return value; }
-py::array_t<double> asPython(const Values& values) { return asArray(values); }
+py::array_t<double> asPython(Values&& values) { return asArray(std::move(values)); }
 py::tuple asPython(const emission::CurrentAndEnergyFlux& value) {
   return py::make_tuple(value.j_A_per_m2, value.q_W_per_m2);
 }
-py::tuple asPython(const emission::CurrentAndEnergyFluxes& values) {
-  return py::make_tuple(asArray(values.j_A_per_m2), asArray(values.q_W_per_m2));
+py::tuple asPython(emission::CurrentAndEnergyFluxes&& values) {
+  return py::make_tuple(asArray(std::move(values.j_A_per_m2)), asArray(std::move(values.q_W_per_m2)));
 }
 
 template <class Result>
@@ -209,39 +213,46 @@ py::array_t<double> schottkyLowerings(const FlatArray& Ew) {
       throw emission::InvalidArgument(error.function(), error.argument(), i, true, error.value(), error.reason());
     }
   }
-  return asArray(lowerings);
+  return asArray(std::move(lowerings));
 }
 
 // The inversion temperature at every (Ew[i], Af[i]) (arrays of equal size or
-// of one value); an error names the point's flat index.
+// of one value); an error names the point's flat index. A search costs some
+// 45 energy fluxes (milliseconds), so only a single point is brief; the
+// others look at the stop between points.
 py::array_t<double> inversionTemperatures(const FlatArray& Ew, const FlatArray& Af, const emission::Options& options) {
-  const std::size_t points = static_cast<std::size_t>(std::max(Ew.size(), Af.size()));
-  Values values(Ew.size() == 0 || Af.size() == 0 ? 0 : points);
-  {
-    const py::gil_scoped_release released;
-    const auto at = [](const FlatArray& a, std::size_t i) { return a.size() == 1 ? a.data()[0] : a.data()[i]; };
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      try {
-        values[i] = emission::inversionTemperature(at(Ew, i), at(Af, i), options);
-      } catch (const emission::InvalidArgument& e) {
-        throw emission::InvalidArgument(e.function(), e.argument(), i, true, e.value(), e.reason());
-      } catch (const emission::IntegrationError& e) {
-        throw emission::IntegrationError(e.function(), i, true, e.Tw_K(), e.Ew_V_per_m(), e.Af_eV(), e.failure());
-      }
-    }
-  }
-  return asArray(values);
+  const std::size_t points =
+      Ew.size() == 0 || Af.size() == 0 ? 0 : static_cast<std::size_t>(std::max(Ew.size(), Af.size()));
+  const auto at = [](const FlatArray& a, std::size_t i) { return a.size() == 1 ? a.data()[0] : a.data()[i]; };
+  return asArray(interruptibly<Values>(
+      [&](std::stop_token stop) {
+        Values values(points);
+        for (std::size_t i = 0; i < points; ++i) {
+          if (stop.stop_requested()) throw emission::Cancelled("inversionTemperature");
+          try {
+            values[i] = emission::inversionTemperature(at(Ew, i), at(Af, i), options);
+          } catch (const emission::InvalidArgument& e) {
+            throw emission::InvalidArgument(e.function(), e.argument(), i, true, e.value(), e.reason());
+          } catch (const emission::IntegrationError& e) {
+            throw emission::IntegrationError(e.function(), i, true, e.Tw_K(), e.Ew_V_per_m(), e.Af_eV(), e.failure());
+          }
+        }
+        return values;
+      },
+      points <= 1));
 }
 
-// The energy distribution of one point at the energies E.
+// The energy distribution of one point at the energies E: an integration
+// each, so a few energies are brief.
 py::array_t<double> energyDistributionAt(double Tw, double Ew, double Af, const FlatArray& E,
                                          const emission::Options& options) {
-  Values values;
-  {
-    const py::gil_scoped_release released;
-    values = emission::energyDistribution(Tw, Ew, Af, valuesOf(E), options);
-  }
-  return asArray(values);
+  return asArray(interruptibly<Values>(
+      [&](std::stop_token stop) {
+        emission::Options stoppable = options;
+        stoppable.stop = std::move(stop);
+        return emission::energyDistribution(Tw, Ew, Af, valuesOf(E), stoppable);
+      },
+      E.size() <= 4));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ import numpy as np
 import pytest
 
 import emission_tf as et
+from emission_tf import currents
 from conftest import run_program
 from synthetic_table import format_sci
 
@@ -243,8 +244,8 @@ def test_version_is_the_programs(program):
     assert re.fullmatch(r"\d+\.\d+\.\d+", et.__version__)
 
 
-PUBLIC = ["IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError", "current_and_energy_flux",
-          "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
+PUBLIC = ["CurvedBarrier", "IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError",
+          "current_and_energy_flux", "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
           "mean_energy", "read_table", "schottky_lowering"]
 
 
@@ -261,8 +262,8 @@ def test_only_public_names_are_shown():
 
 
 @pytest.mark.parametrize("keyword, value, message", [
-    ("model", 1, "model must be a string, not 1"),
-    ("model", None, "model must be a string, not None"),
+    ("model", 1, "model must be 'approximate', 'exact' or a CurvedBarrier, not 1"),
+    ("model", None, "model must be 'approximate', 'exact' or a CurvedBarrier, not None"),
     ("errors", b"nan", "errors must be a string, not b'nan'"),
     ("convergence", ["none"], "convergence must be a string, not ['none']"),
     ("richardson_factor", "0.5", "richardson_factor must be a real number, not '0.5'"),
@@ -280,3 +281,57 @@ def test_keywords_of_the_wrong_kind_are_type_errors_naming_them(keyword, value, 
 def test_an_unknown_choice_names_the_function_too():
     with pytest.raises(ValueError, match=r"^jMG: model='Exact' is not one of 'approximate', 'exact'$"):
         et.jMG([2000.0], 1e9, 4.5, model="Exact")
+
+
+# Integers no double holds, wherever a real number is taken.
+TOO_LARGE = [
+    (lambda v: et.jMG(v, 1e9, 4.5), r"jMG: Tw = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.jRS(2000.0, -v, 4.5), r"jRS: Ew = -10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.jMG([2000, v], 1e9, 4.5), r"jMG: Tw = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.jMG(2000.0, 1e9, 4.5, richardson_factor=v), r"jMG: richardson_factor = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.schottky_lowering(v), r"schottky_lowering: Ew = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.energy_flux(2000.0, [[1e9], [v]], 4.5), r"energy_flux: Ew = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.inversion_temperature(v, 4.5), r"inversion_temperature: Ew = 10\*\*400\.0 \(an integer\)"),
+    (lambda v: et.energy_distribution(2000.0, 1e9, 4.5, [0.0, v]), r"energy_distribution: E = 10\*\*400\.0 \(an integer\)"),
+]
+
+
+@pytest.mark.parametrize("call, message", TOO_LARGE, ids=[m.split(":")[0] + str(i) for i, (_, m) in
+                                                          enumerate(TOO_LARGE)])
+def test_an_integer_no_double_holds_is_a_value_error_naming_function_and_argument(call, message):
+    with pytest.raises(ValueError, match=rf"^{message} is beyond the largest double, about 1\.8e308$"):
+        call(10**400)
+
+
+def test_integers_beyond_64_bits_that_a_double_holds_are_taken():
+    assert et.jRS([2**70], 1e9, 4.5)[0] == et.jRS(float(2**70), 1e9, 4.5)
+    assert et.jRS(2000.0, 1e9, 4.5, richardson_factor=2**70) == et.jRS(2000.0, 1e9, 4.5, richardson_factor=2.0**70)
+
+
+def test_a_grid_in_blocks_gives_the_values_and_the_errors_of_one_call(monkeypatch):
+    # A grid of 12 temperatures by 5 fields (and by 2 work functions) in
+    # blocks of 2 rows, against the same grid in one compiled call.
+    Tw = np.linspace(300.0, 3000.0, 12)[:, None, None]
+    Ew, Af = np.geomspace(1e8, 1e10, 5)[:, None], np.array([4.5, 3.0])
+    whole_j = et.jMG(Tw, Ew, Af)
+    whole_pair = et.current_and_energy_flux(Tw, Ew, Af)
+    monkeypatch.setattr(currents, "_BLOCK_POINTS", 20)
+    monkeypatch.setattr(currents, "_BLOCK_ROWS", 2)
+    np.testing.assert_array_equal(et.jMG(Tw, Ew, Af), whole_j)
+    for blocked, whole in zip(et.current_and_energy_flux(Tw, Ew, Af), whole_pair):
+        np.testing.assert_array_equal(blocked, whole)
+    bad = Tw.copy()
+    bad[9, 0, 0] = -1.0
+    with pytest.raises(ValueError, match=r"^jMG: Tw\[9, 0, 0\] = -1.0 is not above 0 K$"):
+        et.jMG(bad, Ew, Af)
+    nan = et.jMG(bad, Ew, Af, errors="nan")
+    assert np.isnan(nan[9]).all() and np.array_equal(np.delete(nan, 9, axis=0), np.delete(whole_j, 9, axis=0))
+    cold = Tw.copy()
+    cold[7] = 1e-300  # integrations that do not converge (as above)
+    monkeypatch.setattr(currents, "_BLOCK_POINTS", 1 << 20)
+    with pytest.raises(et.IntegrationError, match=r" at \[7, 0, \d\]: Tw = 1e-300") as whole:
+        et.jMG(cold, Ew, Af)
+    monkeypatch.setattr(currents, "_BLOCK_POINTS", 20)
+    with pytest.raises(et.IntegrationError) as blocked:
+        et.jMG(cold, Ew, Af)
+    assert str(blocked.value) == str(whole.value)

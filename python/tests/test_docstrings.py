@@ -13,7 +13,8 @@ import pytest
 
 import emission_tf as et
 
-MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.table", "emission_tf.figures"]
+MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.models", "emission_tf.table",
+           "emission_tf.figures"]
 
 
 @pytest.mark.parametrize("name", MODULES)
@@ -31,8 +32,12 @@ def test_examples_run_as_written(name):
 
 @pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable"}))
 def test_public_functions_have_numpydoc_sections(name):
-    doc = inspect.getdoc(getattr(et, name))
-    for section in ("Parameters", "Returns", "Raises", "Examples"):
+    value = getattr(et, name)
+    doc = inspect.getdoc(value)
+    # A class's docstring describes its construction, which returns nothing.
+    sections = ("Parameters", "Raises", "Examples") if inspect.isclass(value) else ("Parameters", "Returns", "Raises",
+                                                                                    "Examples")
+    for section in sections:
         assert f"\n{section}\n{'-' * len(section)}\n" in doc, (name, section)
 
 

@@ -163,3 +163,24 @@ def test_the_docstring_examples_run():
     for module in (emission_tf.energy, emission_tf.energy_figures):
         result = doctest.testmod(module)
         assert result.attempted > 0 and result.failed == 0, module.__name__
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: et.inversion_temperature([1e9], 4.5, model="Exact"),
+     "inversion_temperature: model='Exact' is not one of 'approximate', 'exact'"),
+    (lambda: et.inversion_temperature(1e9, 4.5, errors="ignore"),
+     "inversion_temperature: errors='ignore' is not one of 'raise', 'nan'"),
+    (lambda: et.energy_distribution(300.0, 1e9, 4.5, [0.0], convergence="fast"),
+     "energy_distribution: convergence='fast' is not one of 'confirmed', 'single-stage', 'none'"),
+    (lambda: et.energy_distribution([300.0, 400.0], 1e9, 4.5, 0.0, model="classical"),
+     "energy_distribution: model='classical' is not one of 'approximate', 'exact'"),
+    (lambda: et.inversion_temperature([1e9, 1e8], [4.5, 4.0, 3.5]),
+     "inversion_temperature: the shapes do not broadcast together: Ew (2,), Af (3,)"),
+    (lambda: et.energy_distribution(300.0, [1e9, 1e8], 4.5, [0.0, 0.1, 0.2]),
+     "energy_distribution: the shapes do not broadcast together: Tw (), Ew (2,), Af (), E (3,)"),
+], ids=["inversion model", "inversion errors", "distribution convergence", "distribution model",
+        "inversion shapes", "distribution shapes"])
+def test_a_keyword_or_shape_error_names_the_function(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert str(raised.value) == message

@@ -29,12 +29,22 @@ def processor_seconds():
 def threads_of_process():
     return len(os.listdir("/proc/self/task"))
 
-# Cryogenic field emission, some 16000 integrand values at each point, and
-# every field its own transmission table.
-call = getattr(et, sys.argv[1])
+# Calls of some 30 s, each as its arguments at a hundredth of the points,
+# whose points cost alike: cryogenic field emission, some 16000 integrand
+# values at each point and every field its own transmission table; a
+# search of some 45 energy fluxes per field; a deep cryogenic integration
+# per energy.
 Ew = np.geomspace(1e9, 1e10, 400_000)
+calls = {
+    "jMG": lambda step: et.jMG(60.0, Ew[::step], 4.5, threads=2),
+    "current_and_energy_flux": lambda step: et.current_and_energy_flux(60.0, Ew[::step], 4.5, threads=2),
+    "inversion_temperature": lambda step: et.inversion_temperature(np.full(20_000 // step, 1e9), 4.5),
+    "energy_distribution": lambda step: et.energy_distribution(5.0, 1e8, 4.5, np.full(260_000 // step, -0.1)),
+}
+call = calls[sys.argv[1]]
+call(100)  # what the first call of a process sets up, out of the measure
 start = processor_seconds()
-call(60.0, Ew[::100], 4.5, threads=2)
+call(100)
 hundredth = processor_seconds() - start
 before = threads_of_process()
 start = processor_seconds()
@@ -42,8 +52,8 @@ try:
     # Inside the try: a signal that comes before the call has begun is an
     # interrupt too.
     print("calling", flush=True)
-    values = call(60.0, Ew, 4.5, threads=2)
-    print("finished", len(values), flush=True)
+    call(1)
+    print("finished", flush=True)
 except KeyboardInterrupt:
     print("interrupted", flush=True)
 print("work", (processor_seconds() - start) / (100 * hundredth), flush=True)
@@ -52,15 +62,18 @@ print("threads", before, threads_of_process(), threading.active_count(), flush=T
 """
 
 
-# A quantity of one value per point, and the pair (j, q) of two arrays.
-@pytest.mark.parametrize("function", ["jMG", "current_and_energy_flux"])
+# A quantity of one value per point, the pair (j, q) of two arrays, and the
+# two functions that take other arguments than points.
+@pytest.mark.parametrize("function", ["jMG", "current_and_energy_flux", "inversion_temperature",
+                                      "energy_distribution"])
 def test_control_c_stops_an_array_call(function):
     child = subprocess.Popen([sys.executable, "-c", CHILD, function], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              text=True)
     try:
         assert child.stdout.readline() == "calling\n"
-        # A moment for the call to start, so that the signal comes inside it.
-        time.sleep(0.5)
+        # A moment for the call to start (and to have prepared its arguments),
+        # so that the signal comes inside it.
+        time.sleep(2.0)
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=900)
     finally:

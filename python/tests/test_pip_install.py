@@ -1,7 +1,8 @@
 """`pip install .` of a clean copy of the project into a fresh virtual
 environment, offline, with the build tools the system has: the installed
 package imports from the environment alone and gives the program's table and
-version. `pip wheel` of the same copy gives a wheel.
+version, and the tutorial runs in a kernel of that environment, registered
+as README says. `pip wheel` of the same copy gives a wheel.
 """
 
 from __future__ import annotations
@@ -66,3 +67,33 @@ def test_pip_installs_the_package_into_a_fresh_environment(program, tmp_path):
     records = table_path.read_text().splitlines()[1:]
     assert len(records) == len(installed["jMG"]) == 120
     assert [record[17:30] for record in records] == [format_sci(j) for j in installed["jMG"]]
+
+    # The installed command names itself as users call it.
+    usage = subprocess.run([str(venv / "bin" / "emission-tf-plot"), "--help"], env=environment, capture_output=True,
+                           text=True, check=True).stdout
+    assert usage.startswith("usage: emission-tf-plot "), usage
+
+    # README: `python -m ipykernel install --user --name emission-tf`; here
+    # into a folder of the test instead of the user's own.
+    jupyter = tmp_path / "jupyter"
+    subprocess.run([str(python), "-m", "ipykernel", "install", "--prefix", str(jupyter), "--name", "emission-tf"],
+                   env=environment, check=True, capture_output=True)
+    environment["JUPYTER_PATH"] = str(jupyter / "share" / "jupyter")
+    environment["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
+    run_tutorial = (
+        "import sys, nbformat\n"
+        "from nbclient import NotebookClient\n"
+        "notebook = nbformat.read(sys.argv[1], as_version=4)\n"
+        "notebook.cells.append(nbformat.v4.new_code_cell('import emission_tf; print(emission_tf.__file__)'))\n"
+        "NotebookClient(notebook, timeout=600, kernel_name='emission-tf',\n"
+        "               resources={'metadata': {'path': sys.argv[2]}}).execute()\n"
+        "images = sum('image/png' in output.get('data', {}) for cell in notebook.cells\n"
+        "             for output in cell.get('outputs', []))\n"
+        "print(images, notebook.cells[-1].outputs[0].text.strip())\n")
+    tutorial = source / "examples" / "tutorial.ipynb"
+    done = subprocess.run(["/usr/bin/python3", "-B", "-c", run_tutorial, str(tutorial), str(tmp_path)],
+                          env=environment, cwd=tmp_path, capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    images, module = done.stdout.split()
+    assert images == "4"  # the map, the ratios, the fit, the mean energy
+    assert Path(module) == site_packages / "emission_tf" / "__init__.py"

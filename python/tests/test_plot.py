@@ -149,9 +149,9 @@ def test_program_table_with_negative_ratios_marked(program, tmp_path, monkeypatc
     # The marks have a key entry in their panel, the map's contours theirs
     # (jR/jMG stays below 0.9 up to 3000 K); titles carry names only.
     assert keys == ["jH/jMG < 0, on the lower edge (12)", "jRS/jMG = 0.9", "jFN/jMG = 0.9"]
-    assert titles[:2] == ["Murphy–Good current density against field, Af = 4.5000 eV",
-                          "Murphy–Good current density against temperature, Af = 4.5000 eV"]
-    assert titles[2:7] == ["jH/jMG", "jR/jMG", "jRS/jMG", "jFN/jMG", "Murphy–Good current density, Af = 4.5000 eV"]
+    assert titles[:2] == ["Murphy–Good current density against field, Af = 4.5 eV",
+                          "Murphy–Good current density against temperature, Af = 4.5 eV"]
+    assert titles[2:7] == ["jH/jMG", "jR/jMG", "jRS/jMG", "jFN/jMG", "Murphy–Good current density, Af = 4.5 eV"]
     assert edge_marks == [12]
     # The legends list the curves from the top down: the hottest first.
     assert legends[0][0] == "3000 K" and legends[0][-1] == "300 K"
@@ -253,9 +253,13 @@ def test_resolution_and_y_range_reach_the_figure(tmp_path, monkeypatch):
     (["--ylim", "1e-3"], "argument --ylim: expected 2 arguments"),
     (["--ylim", "-1", "5"], "argument --ylim: invalid positive number value: '-1'"),
     (["--ylim", "5", "1"], "--ylim 5 1: LOW must be below HIGH"),
+    (["--clim", "1e-3"], "argument --clim: expected 2 arguments"),
+    (["--clim", "0", "5"], "argument --clim: invalid positive number value: '0'"),
+    (["--clim", "5", "1"], "--clim 5 1: LOW must be below HIGH"),
     (["--ratio-decades", "nan"], "--ratio-decades nan: must be 0 or more"),
     (["--bogus"], "unrecognized arguments: --bogus"),
-], ids=["format", "dpi 0", "dpi huge", "ylim one value", "ylim negative", "ylim reversed", "decades", "unknown"])
+], ids=["format", "dpi 0", "dpi huge", "ylim one value", "ylim negative", "ylim reversed", "clim one value",
+        "clim zero", "clim reversed", "decades", "unknown"])
 def test_argument_errors_are_one_line_and_status_2(tmp_path, arguments, message):
     done = run_plot(str(FIXTURE), "--out", str(tmp_path / "plots"), *arguments)
     assert done.returncode == 2 and done.stdout == ""
@@ -311,12 +315,154 @@ def test_figures_from_arrays_and_from_a_table_agree():
     assert [t.get_text() for t in ax.get_legend().get_texts()] == ["jRS/jMG = 0.9", "jFN/jMG = 0.9"]
     assert ax.get_xlabel() == "Field Ew (V/m)" and ax.get_ylabel() == "Wall temperature Tw (K)"
     assert fig.axes[1].get_ylabel() == "Current density jMG (A/m²)"  # the colour bar
-    assert ax.get_title() == "Murphy–Good current density, Af = 4.5000 eV"
+    assert ax.get_title() == "Murphy–Good current density, Af = 4.5 eV"
     curves = figures.jMG_vs_field(Tw, Ew, j)
     assert len(curves.axes[0].get_lines()) == 0 and curves.axes[1].get_ylabel() == "Wall temperature Tw (K)"
     ratio_figure = figures.ratios_vs_field(Tw, Ew, j, jFN_over_jMG=ratios["jFN_over_jMG"])
-    assert [a.get_ylabel() for a in ratio_figure.axes[:1]] == ["jFN/jMG (dimensionless)"]
+    assert [a.get_ylabel() for a in ratio_figure.axes[:1]] == ["Fowler–Nordheim jFN ÷ Murphy–Good jMG"]
     with pytest.raises(TypeError, match="give either a ResultTable or the arrays"):
         figures.jMG_vs_field(read_table(FIXTURE), Ew, j)
     with pytest.raises(ValueError, match="no ratio to draw"):
         figures.ratios_vs_field(Tw, Ew, j)
+
+
+def a_grid(temperatures=np.linspace(300.0, 3000.0, 10), fields=np.geomspace(1e8, 1e10, 13)):
+    import emission_tf as et
+    Tw, Ew = temperatures[:, None], fields
+    return Tw, Ew, et.jMG(Tw, Ew, 4.5)
+
+
+def colour_bar_extension(fig) -> str:
+    return fig.axes[1]._colorbar.extend
+
+
+def test_map_colours_show_twelve_decades_below_the_largest_current():
+    # 300 K at 1e8 V/m gives 1e-58 A/m**2: the measurable currents would
+    # otherwise share the top sixth of the colour bar.
+    Tw, Ew, j = a_grid()
+    fig = figures.jMG_map(Tw, Ew, j)
+    assert fig.axes[0].collections[0].get_clim() == (j.max() / 1e12, j.max())
+    assert colour_bar_extension(fig) == "min"  # the cells below are in its darkest colour
+    # A grid within twelve decades keeps its own range, without an arrow.
+    Tw, Ew, j = a_grid(np.linspace(2000.0, 3000.0, 5), np.geomspace(1e9, 1e10, 5))
+    assert j.max() / j.min() < 1e12
+    fig = figures.jMG_map(Tw, Ew, j)
+    assert fig.axes[0].collections[0].get_clim() == (j.min(), j.max())
+    assert colour_bar_extension(fig) == "neither"
+
+
+@pytest.mark.parametrize("vmin, vmax, expected, extend", [
+    (1e-3, 1e10, (1e-3, 1e10), "both"),
+    (1e-3, None, (1e-3, "max"), "min"),
+    (None, 1e10, (1e-2, 1e10), "both"),
+], ids=["both", "vmin", "vmax"])
+def test_map_colour_range_as_asked(vmin, vmax, expected, extend):
+    Tw, Ew, j = a_grid()
+    fig = figures.jMG_map(Tw, Ew, j, vmin=vmin, vmax=vmax)
+    clim = fig.axes[0].collections[0].get_clim()
+    assert clim == tuple(j.max() if limit == "max" else limit for limit in expected)
+    assert colour_bar_extension(fig) == extend
+    with pytest.raises(ValueError, match="must be positive and rising"):
+        figures.jMG_map(Tw, Ew, j, vmin=1e5, vmax=1e3)
+
+
+def test_command_takes_the_map_colour_range(program, tmp_path, monkeypatch):
+    table_path = run_program(program, tmp_path / "run", "\n".join(
+        ["300.0", "3000.0", "20", "1.0e8", "1.0e10", "-1", "F", "4.5"]) + "\n")
+    seen = {}
+    monkeypatch.setattr(figures, "save", lambda fig, path, dpi: seen.setdefault(path.stem, fig) and path)
+    written = dict((path.stem, caption) for path, caption in
+                   plot_table(read_table(table_path), tmp_path, clim=(1e-2, 1e12)))
+    assert seen["jMG_map"].axes[0].collections[0].get_clim() == (1e-2, 1e12)
+    assert "colours from 0.01 to 1e+12 A/m² (as asked;" in written["jMG_map"]
+    # The command passes --clim on.
+    done = run_plot(str(table_path), "--out", str(tmp_path / "plots"), "--clim", "1e-2", "1e12")
+    assert done.returncode == 0, done.stderr
+    assert "colours from 0.01 to 1e+12 A/m² (as asked;" in done.stdout
+
+
+def lightness(colour) -> float:
+    """CIE L* of an sRGB colour: what a grey print keeps of it."""
+    linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in colour[:3]]
+    y = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    return 116.0 * y ** (1.0 / 3.0) - 16.0 if y > 0.008856 else 903.3 * y
+
+
+def test_temperature_colours_stay_apart_at_both_ends_and_in_grey():
+    temperatures = [300.0 + 300.0 * k for k in range(10)]
+    colours = figures.CurveColours(temperatures, figures.TEMPERATURE_COLOURS, False)
+    shades = [lightness(colours.of(t)) for t in temperatures]
+    # Neither end vanishes into black curves or the white background...
+    assert shades[0] > 12 and shades[-1] < 85
+    # ...and a grey print orders them, each a visible step from the next.
+    assert all(b - a > 4 for a, b in zip(shades, shades[1:]))
+
+
+def test_contours_have_an_edge_for_any_background():
+    Tw, Ew, j = a_grid()
+    import emission_tf as et
+    fig = figures.jMG_map(Tw, Ew, j, jFN_over_jMG=et.jFN(Tw, Ew, 4.5) / j, jRS_over_jMG=et.jRS(Tw, Ew, 4.5) / j)
+    ax = fig.axes[0]
+    edged = [artist for artist in ax.collections[1:] if artist.get_path_effects() == figures.CONTOUR_EDGE]
+    assert len(edged) == 2
+    legend = ax.get_legend()
+    handles = legend.legend_handles if hasattr(legend, "legend_handles") else legend.legendHandles  # matplotlib < 3.7
+    assert [handle.get_path_effects() for handle in handles] == [figures.CONTOUR_EDGE] * 2
+
+
+def labelled_ticks(fig, axes_index: int, axis: str) -> list[str]:
+    fig.canvas.draw()
+    ax = fig.axes[axes_index]
+    low, high = getattr(ax, f"get_{axis}lim")()
+    ticks = getattr(ax, f"get_{axis}ticklabels")()
+    return [t.get_text() for t in ticks if t.get_text() and low <= getattr(t, f"get_position")()["xy".index(axis)]
+            <= high]
+
+
+def test_every_axis_carries_several_labelled_ticks():
+    # Two decades of field: the powers of ten alone would be three labels.
+    Tw, Ew, j = a_grid(np.array([1000.0, 2000.0, 3000.0]), np.geomspace(3e8, 6e9, 9))
+    for fig in (figures.jMG_vs_field(Tw, Ew, j), figures.ratios_vs_field(Tw, Ew, j, jRS_over_jMG=j / j)):
+        assert len(labelled_ticks(fig, 0, "x")) >= 4
+    Tw, Ew, j = a_grid(np.linspace(300.0, 3000.0, 19), np.geomspace(1e8, 1e10, 21))
+    fig = figures.jMG_vs_temperature(Tw, Ew, j)  # 21 fields: a colour bar over two decades
+    assert len(labelled_ticks(fig, 1, "y")) >= 4
+
+
+def test_work_function_written_alike_in_every_figure():
+    from emission_tf import energy_figures
+    Tw, Ew, j = a_grid()
+    titles = [figures.jMG_map(Tw, Ew, j, Af=4.5).axes[0].get_title(),
+              figures.jMG_vs_field(Tw, Ew, j, Af=4.5).axes[0].get_title(),
+              figures.jMG_vs_field(read_table(FIXTURE)).axes[0].get_title(),
+              energy_figures.mean_energy_figure(4.5, fields=(1e9,)).axes[0].get_title(),
+              energy_figures.energy_distribution_figure(5e9, 4.5, temperatures=(1000.0,)).axes[0].get_title()]
+    assert read_table(FIXTURE).Af_text == " 4.5000"
+    assert all(title.endswith("Af = 4.5 eV") for title in titles), titles
+
+
+def test_ratio_axes_say_what_they_divide():
+    Tw, Ew, j = a_grid()
+    fig = figures.ratios_vs_field(Tw, Ew, j, jH_over_jMG=j, jR_over_jMG=j, jRS_over_jMG=j, jFN_over_jMG=j)
+    assert [ax.get_ylabel() for ax in fig.axes[:4]] == [
+        "interpolation jH ÷ Murphy–Good jMG", "Richardson jR ÷ Murphy–Good jMG",
+        "Richardson–Schottky jRS ÷ Murphy–Good jMG", "Fowler–Nordheim jFN ÷ Murphy–Good jMG"]
+
+
+@pytest.mark.parametrize("started_as, name, prefix", [
+    ("module", "python3 -m emission_tf.plot", "emission_tf.plot"),
+    ("script", "emission-tf-plot", "emission-tf-plot"),
+], ids=["python -m", "installed script"])
+def test_command_names_itself_as_it_was_started(tmp_path, started_as, name, prefix):
+    if started_as == "module":
+        command = [sys.executable, "-m", "emission_tf.plot"]
+    else:
+        # What pip writes for the entry point emission-tf-plot.
+        script = tmp_path / "emission-tf-plot"
+        script.write_text(f"#!{sys.executable}\nimport sys\nfrom emission_tf.plot import main\nsys.exit(main())\n")
+        script.chmod(0o755)
+        command = [str(script)]
+    usage = subprocess.run([*command, "--help"], capture_output=True, text=True)
+    assert usage.returncode == 0 and usage.stdout.startswith(f"usage: {name} "), usage.stdout
+    done = subprocess.run([*command, "--dpi", "0"], capture_output=True, text=True)
+    assert done.returncode == 2 and done.stderr.startswith(f"{prefix}: error: argument --dpi"), done.stderr

@@ -39,7 +39,7 @@
 // (inexact results included), or rounds in another direction, gets the same
 // bits and no signal.
 //
-// Costs: README's table "What a call costs"; the array calls share work
+// Costs: the manual's page "performance"; the array calls share work
 // among the points of one field and cost a fraction of the single calls.
 #pragma once
 
@@ -68,7 +68,7 @@ class Model {
   // approximation vMG of the barrier function v(y) (within 2e-4 of the
   // exact one) and a rational approximation of the closed-form term. It
   // puts jMG up to a few tenths of a percent below exact Murphy-Good
-  // (README, "Numerics").
+  // (manual: physics).
   static const Model approximate;
   // Murphy and Good's v(y) from complete elliptic integrals and the
   // closed-form term -Li2(-exp(-z)) itself, for comparison with codes that
@@ -137,10 +137,10 @@ struct Options {
   // 1e-2], else std::invalid_argument naming relativeTolerance and its
   // value. The ...WithError forms below report what was reached.
   double relativeTolerance = 1e-5;
-  // Array calls poll it between points: once stop is requested, the
-  // threads finish the point in hand and stop, and the call throws
-  // Cancelled after every thread it started has ended. Single calls do not
-  // poll it.
+  // Array calls poll it between points (energyDistribution between
+  // energies): once stop is requested, the threads finish the point in hand
+  // and stop, and the call throws Cancelled after every thread it started
+  // has ended. Single calls do not poll it.
   std::stop_token stop;
 };
 
@@ -215,7 +215,7 @@ class IntegrationError : public std::runtime_error {
 // barrier is the image-force one, from cryogenic temperatures to far above
 // melting. The Romberg integration takes the rule that
 // Options::convergence chooses, by default the program's (a pass accepted
-// only on evidence of convergence; see README, Numerics). Accuracy against
+// only on evidence of convergence; manual: accuracy). Accuracy against
 // an independent long-double quadrature of the same model: within 1e-5
 // (typically below 1e-6) wherever jMG >= 1e-290 A/m**2 in 30 to 5000 K, 1e6
 // to 2e10 V/m, 2 to 6 eV. Below 1e-290 A/m**2 the integrand is no longer
@@ -223,9 +223,9 @@ class IntegrationError : public std::runtime_error {
 // below the smallest double (for 4.5 eV: below about 72 K at fields up to
 // 1e7 V/m) it is 0. Options::model chooses the barrier function: the
 // approximate model's closed v(y) puts jMG up to 0.37 % below exact
-// Murphy-Good where jMG >= 1 A/m**2 (README, Numerics). The array call
-// below shares work among the points of one field; costs: README's table
-// "What a call costs".
+// Murphy-Good where jMG >= 1 A/m**2 (manual: physics). The array call
+// below shares work among the points of one field; costs: manual:
+// performance.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
@@ -318,9 +318,9 @@ std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_
 // The wall's energy balance: the energy that the emitted electrons carry
 // away (the Nottingham effect), their mean energy, their energy
 // distribution, and the temperature at which emission turns from heating
-// the wall to cooling it. README, "Physics", gives the formulas and their
-// sources; README, "Energy flux: accuracy and cost", the measured accuracy
-// and cost.
+// the wall to cooling it. The manual's page "physics" gives the formulas
+// and their sources, "accuracy" the measured accuracy, "performance" the
+// cost.
 //
 // Sign convention for every energy below: energies count in eV from the
 // wall's Fermi level, where the electrons that replace the emitted ones
@@ -441,7 +441,8 @@ CurrentAndEnergyFluxEstimates currentAndEnergyFluxWithError(std::span<const doub
 // One Romberg integration per energy below the level where the barrier is
 // crossed freely. A NaN energy gives NaN; +-infinity give 0.
 // Errors: InvalidArgument for the point; IntegrationError when an
-// integration fails (ErrorMode::nan: NaN at that energy).
+// integration fails (ErrorMode::nan: NaN at that energy); Cancelled when
+// options.stop is requested.
 std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af_eV,
                                        std::span<const double> energies_eV, const Options& options = {});
 

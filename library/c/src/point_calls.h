@@ -1,0 +1,51 @@
+// The machinery behind every C function: the refusal of an invalid call,
+// the points computed in chunks through the C++ library's array calls (the
+// stop request polled between chunks), each failed point's status code
+// and the message of the first failure. No exception leaves it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "emission/emission.h"
+#include "emission/emission_tf.h"
+
+namespace emission::c_interface {
+
+using Values = std::span<const double>;
+// The values of an array call, output by output.
+using ArrayValues = std::vector<std::vector<double>>;
+
+// A quantity of the points (Tw_K, Ew_V_per_m, Af_eV), as the C++ library
+// computes it.
+struct PointQuantity {
+  const char* function;  // the C name, e.g. "etf_jmg"
+  // The array call (with the options' ErrorMode::nan): its values.
+  std::function<ArrayValues(Values Tw, Values Ew, Values Af, unsigned threads, const Options&)> atPoints;
+  // The single call, with ErrorMode::raise: asked again at a point whose
+  // value is NaN, it throws the exception that tells why (or returns when
+  // NaN is the quantity's own value there).
+  std::function<void(double Tw, double Ew, double Af, const Options&)> atPoint;
+  // Points per array call: the stop request is polled between calls. A
+  // formula costs tens of nanoseconds a point, an integration microseconds:
+  // either way a chunk takes milliseconds.
+  std::size_t chunkPoints;
+};
+
+// An output array with its name in the C signature.
+struct Output {
+  const char* name;
+  double* values;
+};
+
+// The quantity at n points into the outputs: the C interface's return value.
+int computeAtPoints(const PointQuantity& quantity, const etf_options* options, std::size_t n, const double* Tw_K,
+                    const double* Ew_V_per_m, const double* Af_eV, std::span<const Output> outputs, int* status);
+
+// The inversion temperature at n points (Ew_V_per_m[i], Af_eV[i]) into T_K.
+int computeInversionTemperatures(const etf_options* options, std::size_t n, const double* Ew_V_per_m,
+                                 const double* Af_eV, double* T_K, int* status);
+
+}  // namespace emission::c_interface

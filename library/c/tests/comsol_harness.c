@@ -1,0 +1,94 @@
+/* Loads the COMSOL library with dlopen and calls it as COMSOL does: init,
+   then eval on blocks of points for several functions, a bad name, a bad
+   argument count and a complex argument, each result compared with the C
+   interface. Prints what it finds, one line per check (each result read
+   after its call: getLastError's text lasts until the next call).
+   Arguments: the path of libemission_tf_comsol.so. */
+#include <dlfcn.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <emission/emission_tf.h>
+
+typedef int (*init_function)(const char *);
+typedef const char *(*last_error_function)(void);
+typedef int (*eval_function)(const char *, int, const double **, const double **, int, double *, double *);
+
+enum { block = 6 };
+
+static eval_function eval;
+static last_error_function get_last_error;
+
+/* eval on the block; 1 when every value has the C function's bits. */
+static int same_as_c(const char *name, int model,
+                     int (*c)(const etf_options *, size_t, const double *, const double *, const double *, double *,
+                              int *),
+                     const double **in) {
+  double comsol[block], expected[block];
+  etf_options options = etf_default_options();
+  options.model = model;
+  if (eval(name, 3, in, NULL, block, comsol, NULL) != 1) return 0;
+  if (c(&options, block, in[0], in[1], in[2], expected, NULL) != 0) return 0;
+  return memcmp(comsol, expected, sizeof comsol) == 0;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) return 2;
+  void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (library == NULL) {
+    printf("dlopen: %s\n", dlerror());
+    return 1;
+  }
+  /* ISO C has no cast from dlsym's object pointer to a function pointer:
+     the bits are copied, as POSIX allows. */
+  void *init_symbol = dlsym(library, "init"), *eval_symbol = dlsym(library, "eval"),
+       *last_error_symbol = dlsym(library, "getLastError");
+  init_function init;
+  memcpy(&init, &init_symbol, sizeof init);
+  memcpy(&eval, &eval_symbol, sizeof eval);
+  memcpy(&get_last_error, &last_error_symbol, sizeof get_last_error);
+  if (init == NULL || eval == NULL || get_last_error == NULL) {
+    printf("missing entry point\n");
+    return 1;
+  }
+  printf("init: %d\n", init(""));
+
+  /* A block as COMSOL passes it: argument k's values at inReal[k]. */
+  const double Tw[block] = {2000, 300, 3000, 1500, 1200, 479};
+  const double Ew[block] = {1e9, 5e9, 1e8, 1e9, 3e8, 7.9e9};
+  const double Af[block] = {4.5, 4.5, 4.5, 3.5, 2.7, 4.5};
+  const double *in[3] = {Tw, Ew, Af};
+  double out[block], imaginary_out[block];
+
+  int result = eval("jMG", 3, in, NULL, block, out, NULL);
+  printf("jMG: %d, %.17g\n", result, out[0]);
+  printf("jMG as the C interface: %d\n", same_as_c("jMG", ETF_MODEL_APPROXIMATE, etf_jmg, in));
+  printf("jMG_exact as the C interface: %d\n", same_as_c("jMG_exact", ETF_MODEL_EXACT, etf_jmg, in));
+  printf("q as the C interface: %d\n", same_as_c("q", ETF_MODEL_APPROXIMATE, etf_energy_flux, in));
+  printf("q_exact as the C interface: %d\n", same_as_c("q_exact", ETF_MODEL_EXACT, etf_energy_flux, in));
+  printf("mean_energy as the C interface: %d\n",
+         same_as_c("mean_energy", ETF_MODEL_APPROXIMATE, etf_mean_energy, in));
+
+  result = eval("jmg", 3, in, NULL, block, out, NULL);
+  printf("bad name: %d, %s\n", result, get_last_error());
+  result = eval("q", 2, in, NULL, block, out, NULL);
+  printf("bad argument count: %d, %s\n", result, get_last_error());
+
+  /* Complex arguments: a zero imaginary part is real, any other refused. */
+  const double zeros[block] = {0}, some[block] = {0, 0, 0, 1e-3, 0, 0};
+  const double *real_imaginary[3] = {zeros, NULL, zeros};
+  const double *complex_imaginary[3] = {zeros, some, zeros};
+  result = eval("jMG", 3, in, real_imaginary, block, out, imaginary_out);
+  printf("zero imaginary parts: %d, %g\n", result, imaginary_out[0]);
+  result = eval("jMG", 3, in, complex_imaginary, block, out, NULL);
+  printf("complex field: %d, %s\n", result, get_last_error());
+
+  const double bad_Tw[block] = {2000, 300, -5, 1500, 1200, 479};
+  const double *bad[3] = {bad_Tw, Ew, Af};
+  result = eval("q", 3, bad, NULL, block, out, NULL);
+  printf("impossible point: %d, %s\n", result, get_last_error());
+  printf("empty block: %d\n", eval("jMG", 3, in, NULL, 0, out, NULL));
+  dlclose(library);
+  return 0;
+}
