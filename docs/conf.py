@@ -230,8 +230,24 @@ def plain_stars(app, what, name, obj, options, lines: list[str]) -> None:
             literal_indent = indent
 
 
+# The public headers and the Python docstrings send readers to manual pages
+# as "manual: NAME"; each NAME must be a page here.
+MANUAL_NAME = re.compile(r"manual: (\w+)")
+
+
+def check_manual_names(app) -> None:
+    sources = [*HEADERS, *sorted((ROOT / "python" / "emission_tf").glob("*.py")),
+               *sorted((ROOT / "python" / "src").glob("*.cpp"))]
+    missing = sorted({f"{path.relative_to(ROOT)}: manual: {name}" for path in sources
+                      for name in MANUAL_NAME.findall(path.read_text(encoding="utf-8"))
+                      if not any((DOCS / f"{name}{suffix}").exists() for suffix in (".md", ".rst", ".ipynb"))})
+    if missing:
+        raise RuntimeError("pointers to manual pages that do not exist:\n" + "\n".join(missing))
+
+
 def setup(app):
     app.connect("autodoc-process-docstring", plain_stars)
+    app.connect("builder-inited", check_manual_names)
     app.connect("builder-inited", run_doxygen)
     app.connect("source-read", insert_toctrees)
     app.connect("source-read", insert_python_names)

@@ -21,6 +21,10 @@ for file in bin/emission_TF share/doc/emission_TF/README.md share/doc/emission_T
   [ -f "$work/prefix/$file" ] || fail "cmake --install did not install $file"
 done
 [ ! -e "$docs/examples/tests" ] || fail "the examples' tests were installed"
+# Every file or folder the installed README links to is installed beside it.
+for link in $(grep -o '](\([^)#:]*\))' "$docs/README.md" | sed 's/^](//; s/)$//'); do
+  [ -e "$docs/$link" ] || fail "README links to $link, which is not installed"
+done
 
 # The installed program on an installed example, in a directory of its own.
 mkdir "$work/run"

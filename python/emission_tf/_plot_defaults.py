@@ -11,10 +11,11 @@ from pathlib import Path
 MODULE = "emission_tf.plot"
 DEFAULT_RATIO_DECADES = 6.0
 # The map's colours span this many decades below its largest current by
-# default: the currents a measurement can see, not the 1e-58 A/m**2 of a
-# cold wall under a weak field, which would squeeze them into a third of the
-# colour bar.
-DEFAULT_MAP_DECADES = 12.0
+# default: from the 1e13 A/m**2 of the strongest fields down to 1e-7 A/m**2,
+# about 10 pA from a square centimetre, what an electrometer still measures;
+# not down to the 1e-58 A/m**2 of a cold wall under a weak field, which
+# would squeeze the measurable currents into a third of the colour bar.
+DEFAULT_MAP_DECADES = 20.0
 FORMATS = ("png", "pdf", "svg")
 DEFAULT_DPI = 120.0
 # Resolutions beyond this make pictures of hundreds of megabytes.

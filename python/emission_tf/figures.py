@@ -514,7 +514,7 @@ def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: Array
         The work function (eV) for the title, with arrays.
     vmin, vmax : float, optional
         The range of the colours (A/m**2). By default vmax is the largest
-        current and vmin twelve decades below it (or the smallest current,
+        current and vmin twenty decades below it (or the smallest current,
         if that is nearer), so that the currents a measurement can see fill
         the colour bar; cells beyond the range take its end colours, and the
         colour bar shows an arrow at that end.
@@ -539,7 +539,7 @@ def jMG_map(Tw: ArrayLike | ResultTable, Ew: ArrayLike | None = None, jMG: Array
     >>> fig = figures.jMG_map(Tw, Ew, j, jFN_over_jMG=et.jFN(Tw, Ew, 4.5) / j, Af=4.5)
     >>> [text.get_text() for text in fig.axes[0].get_legend().get_texts()]
     ['jFN/jMG = 0.9']
-    >>> fig.axes[0].collections[0].get_clim() == (j.max() / 1e12, j.max())
+    >>> fig.axes[0].collections[0].get_clim() == (j.max() / 1e20, j.max())
     True
     """
     table = as_table(Tw, Ew, jMG, Af=Af, jR_over_jMG=jR_over_jMG, jRS_over_jMG=jRS_over_jMG,

@@ -336,16 +336,16 @@ def colour_bar_extension(fig) -> str:
     return fig.axes[1]._colorbar.extend
 
 
-def test_map_colours_show_twelve_decades_below_the_largest_current():
+def test_map_colours_show_twenty_decades_below_the_largest_current():
     # 300 K at 1e8 V/m gives 1e-58 A/m**2: the measurable currents would
-    # otherwise share the top sixth of the colour bar.
+    # otherwise share the top third of the colour bar.
     Tw, Ew, j = a_grid()
     fig = figures.jMG_map(Tw, Ew, j)
-    assert fig.axes[0].collections[0].get_clim() == (j.max() / 1e12, j.max())
+    assert fig.axes[0].collections[0].get_clim() == (j.max() / 1e20, j.max())
     assert colour_bar_extension(fig) == "min"  # the cells below are in its darkest colour
-    # A grid within twelve decades keeps its own range, without an arrow.
-    Tw, Ew, j = a_grid(np.linspace(2000.0, 3000.0, 5), np.geomspace(1e9, 1e10, 5))
-    assert j.max() / j.min() < 1e12
+    # A grid within twenty decades keeps its own range, without an arrow.
+    Tw, Ew, j = a_grid(np.linspace(1500.0, 3000.0, 5), np.geomspace(1e9, 1e10, 5))
+    assert j.max() / j.min() < 1e20
     fig = figures.jMG_map(Tw, Ew, j)
     assert fig.axes[0].collections[0].get_clim() == (j.min(), j.max())
     assert colour_bar_extension(fig) == "neither"
@@ -354,7 +354,7 @@ def test_map_colours_show_twelve_decades_below_the_largest_current():
 @pytest.mark.parametrize("vmin, vmax, expected, extend", [
     (1e-3, 1e10, (1e-3, 1e10), "both"),
     (1e-3, None, (1e-3, "max"), "min"),
-    (None, 1e10, (1e-2, 1e10), "both"),
+    (None, 1e10, (1e-10, 1e10), "both"),
 ], ids=["both", "vmin", "vmax"])
 def test_map_colour_range_as_asked(vmin, vmax, expected, extend):
     Tw, Ew, j = a_grid()

@@ -39,7 +39,7 @@
 // (inexact results included), or rounds in another direction, gets the same
 // bits and no signal.
 //
-// Costs: the manual's page "performance"; the array calls share work
+// Costs: manual: performance; the array calls share work
 // among the points of one field and cost a fraction of the single calls.
 #pragma once
 
@@ -227,8 +227,8 @@ class IntegrationError : public std::runtime_error {
 // 1e7 V/m) it is 0. Options::model chooses the barrier function: the
 // approximate model's closed v(y) puts jMG up to 0.37 % below exact
 // Murphy-Good where jMG >= 1 A/m**2 (manual: physics). The array call
-// below shares work among the points of one field; costs: manual:
-// performance.
+// below shares work among the points of one field; its costs are in
+// manual: performance.
 // Errors: InvalidArgument; IntegrationError when the integration does not
 // converge within its 20 stages, which happens only where the arithmetic
 // overflows (fields above about 2e37 V/m, temperatures near 1e-300 K).
@@ -321,9 +321,8 @@ std::vector<double> jH(std::span<const double> Tw_K, std::span<const double> Ew_
 // The wall's energy balance: the energy that the emitted electrons carry
 // away (the Nottingham effect), their mean energy, their energy
 // distribution, and the temperature at which emission turns from heating
-// the wall to cooling it. The manual's page "physics" gives the formulas
-// and their sources, "accuracy" the measured accuracy, "performance" the
-// cost.
+// the wall to cooling it. Formulas and sources: manual: physics; measured
+// accuracy: manual: accuracy; cost: manual: performance.
 //
 // Sign convention for every energy below: energies count in eV from the
 // wall's Fermi level, where the electrons that replace the emitted ones
