@@ -18,6 +18,7 @@
 
 #include "ground/fp_mode.h"
 #include "physics/barrier.h"
+#include "physics/model_barrier.h"
 #include "physics/integrand.h"
 #include "physics/murphy_good.h"
 #include "physics/point_components.h"

@@ -6,6 +6,7 @@
 #include "driver/outcome_sink.h"
 #include "driver/sweep_grid.h"
 #include "driver/sweep_options.h"
+#include "physics/point_integrals.h"
 
 namespace emission {
 

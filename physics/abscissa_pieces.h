@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "physics/barrier.h"
+#include "physics/fermi_dirac_integrals.h"
 #include "physics/integrand_params.h"
 #include "physics/supply_term.h"
 
@@ -24,7 +25,25 @@ struct AbscissaPieces {
   double D;          // the barrier's transmission at y
   double y2;         // y*y
   double inverseY2;  // 1 / y2
+  // Read by the derivatives alone (derivatives.h), and formed only in the
+  // passes that take one (takesDerivativePieces), else 0:
+  double quotient = 0;  // DelA_kT / y, the quotient the level is formed from
+  double f = 0;         // the occupation 1 / (1 + exp(a)) = -dL/da
+  double S = 0;         // the barrier's Ew dD/dEw at fixed y (BarrierColumn::fieldSlope)
 };
+
+// Whether a component reads the derivatives' pieces (its
+// readsDerivativePieces is true), and whether any of a pass's does.
+template <class Component>
+constexpr bool readsDerivativePieces() {
+  if constexpr (requires { Component::readsDerivativePieces; }) {
+    return Component::readsDerivativePieces;
+  } else {
+    return false;
+  }
+}
+template <class... Components>
+inline constexpr bool takesDerivativePieces = (readsDerivativePieces<Components>() || ...);
 
 // The pieces at abscissa y inside (0, end] of the point of params, with the
 // transmission D the barrier gives there: formed as the program forms them,
@@ -61,7 +80,12 @@ std::array<double, sizeof...(Components)> weightsAt(double y, const IntegrandPar
     values.fill(*edge);
     return values;
   }
-  const AbscissaPieces p = integrandPieces(y, params, barrier);
+  AbscissaPieces p = integrandPieces(y, params, barrier);
+  if constexpr (takesDerivativePieces<Components...>) {
+    p.quotient = params.DelA_kT / y;
+    p.f = occupation(p.level);
+    p.S = barrier.columnAt(BarrierColumn::fieldSlope, y);
+  }
   return {Components::weight(p)...};
 }
 

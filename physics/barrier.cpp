@@ -1,5 +1,6 @@
 #include "physics/barrier.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "physics/integrand_params.h"
@@ -37,12 +38,11 @@ std::span<const double> Barrier::column(BarrierColumn which, int n) const {
 PlanarBarrier::PlanarBarrier(double Ew, MurphyGoodModel model)
     : Barrier(Ew, planarRange()), TunnelFac_(tunnellingFactor(Ew)), model_(model) {}
 
-double PlanarBarrier::columnAt(BarrierColumn /*only the transmission so far*/, double y) const {
+double PlanarBarrier::columnAt(BarrierColumn column, double y) const {
+  if (column == BarrierColumn::fieldSlope) {
+    return planarTransmissionFieldSlope(TunnelFac_, std::sqrt((y * y) * y), barrierFunction(y, model_));
+  }
   return planarTransmissionAt(TunnelFac_, y, model_);
-}
-
-std::unique_ptr<const Barrier> makeBarrier(double Ew, const EmissionModel& model) {
-  return std::make_unique<const PlanarBarrier>(Ew, model.murphyGood);
 }
 
 }  // namespace emission

@@ -62,13 +62,14 @@ class IntegrationRange {
 // process ends never reads freed memory).
 const IntegrationRange& planarRange();
 
-// The per-abscissa quantities a barrier gives. Only the transmission so
-// far; a new column is an enumerator here, its value in each barrier's
-// columnAt and, where an integral reads it, a piece of AbscissaPieces.
+// The per-abscissa quantities a barrier gives. A new column is an
+// enumerator here, its value in each barrier's columnAt and, where an
+// integral reads it, a piece of AbscissaPieces.
 enum class BarrierColumn : std::size_t {
   transmission,  // D(y) = 1 / (1 + exp(G(y))), G the Gamow exponent
+  fieldSlope,    // Ew dD/dEw at fixed y, for the field derivatives (derivatives.h)
 };
-inline constexpr std::size_t barrierColumnCount = 1;
+inline constexpr std::size_t barrierColumnCount = 2;
 
 // The barrier of one field value.
 class Barrier {
@@ -97,6 +98,7 @@ class Barrier {
   // subnormal), so every thread that reads a barrier must run in one mode.
   std::span<const double> column(BarrierColumn column, int n) const;
   std::span<const double> transmission(int n) const { return column(BarrierColumn::transmission, n); }
+  std::span<const double> fieldSlope(int n) const { return column(BarrierColumn::fieldSlope, n); }
 
  protected:
   Barrier(double Ew, const IntegrationRange& range) : Ew_(Ew), range_(range) {}
@@ -113,6 +115,18 @@ class Barrier {
 inline double planarTransmission(double TunnelFac, double root, double v) {
   const double w = std::exp(((-TunnelFac) / root) * v);
   return w / (w + 1);
+}
+
+// Ew dD/dEw at fixed y of the planar barrier, D's response to the field
+// through TunnelFac ~ Ew**(-1/4): D (1 - D) G / 4 with G = TunnelFac v /
+// root, from the same w as planarTransmission. Positive below the barrier
+// top, negative above it (v < 0 there). w stays finite from 10 V/m on
+// (TunnelFac <= 898 makes -G at most 413), and D / (w + 1) keeps
+// 1 - D = 1 / (w + 1) free of cancellation where D is close to 1.
+inline double planarTransmissionFieldSlope(double TunnelFac, double root, double v) {
+  const double minusG = ((-TunnelFac) / root) * v;
+  const double w = std::exp(minusG);
+  return ((w / (w + 1)) / (w + 1)) * (-0.25 * minusG);
 }
 
 // The same at the abscissa y (inside (0, sqrt(2)]), with y**(3/2) formed as
@@ -138,8 +152,5 @@ class PlanarBarrier final : public Barrier {
   double TunnelFac_;
   MurphyGoodModel model_;
 };
-
-// The barrier of the model at the field Ew (V/m).
-std::unique_ptr<const Barrier> makeBarrier(double Ew, const EmissionModel& model);
 
 }  // namespace emission

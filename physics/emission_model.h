@@ -3,6 +3,8 @@
 // closed-form term, and a multiplier of the Richardson constant.
 #pragma once
 
+#include <optional>
+
 #include "physics/physical_constants.h"
 
 namespace emission {
@@ -17,12 +19,28 @@ enum class MurphyGoodModel {
   exact,
 };
 
+// The tip of a curved emitter (curved_potential.h): its radius of curvature
+// (m, at least 1 nm) and the ratio gamma (> 1) of the apex field to the far
+// field.
+struct CurvedTip {
+  double radius_m;
+  double gamma;
+};
+
 struct EmissionModel {
+  EmissionModel() = default;
+  EmissionModel(MurphyGoodModel murphyGood, double richardsonFactor = 1.0, std::optional<CurvedTip> tip = std::nullopt)
+      : murphyGood(murphyGood), richardsonFactor(richardsonFactor), tip(tip) {}
+
   MurphyGoodModel murphyGood = MurphyGoodModel::approximate;
   // Multiplier of the Richardson constant, for the effective constants that
   // arc and cathode models fit. It scales every current that carries the
   // constant (jMG, jR, jRS), not jFN or jH.
   double richardsonFactor = 1.0;
+  // With a tip, the barrier is the curved emitter's (curved_barrier.h) in
+  // place of the planar image-force barrier, and the closed-form terms are
+  // murphyGood's (the exact ones for the curved model); without, planar.
+  std::optional<CurvedTip> tip;
 
   // The Richardson constant the currents use, A/(m**2 K**2): the model's
   // own value for a factor of 1, to the bit.

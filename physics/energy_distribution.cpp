@@ -6,6 +6,7 @@
 
 #include "physics/physical_constants.h"
 #include "physics/point_components.h"
+#include "physics/model_barrier.h"
 #include "physics/point_integrals.h"
 
 namespace emission {

@@ -70,6 +70,8 @@ double supplyAbove(double z) {
   return z < 0 ? ((0.5 * z) * z + zeta2) - C : C;
 }
 
+double supplyAt(double u) { return u >= 0 ? std::log1p(std::exp(-u)) : std::log1p(std::exp(u)) - u; }
+
 double integratedSupplyAbove(double z) {
   const double t = std::abs(z);
   const double C3 = integratedSupplyAboveNonNegative(t);

@@ -1,5 +1,7 @@
 #include "physics/field_evaluator.h"
 
+#include "physics/model_barrier.h"
+
 namespace emission {
 
 FieldEvaluator::FieldEvaluator(double Ew, std::int64_t temperatures, JmgEvaluation evaluation,

@@ -40,4 +40,23 @@ double closedFormTerm(double z, MurphyGoodModel model) {
   return C;
 }
 
+double closedFormTermSlope(double z, MurphyGoodModel model) {
+  if (model == MurphyGoodModel::exact) return -supplyAt(z);
+  const double t = std::abs(z);
+  const double e1 = std::exp(-t);
+  // d/dt of N / M, N and M the numerator and denominator of closedFormTerm,
+  // as (dN - C dM) / M, which stays finite where M is near overflow.
+  double slope = 0.0;
+  if (e1 > std::numeric_limits<double>::min()) {
+    const double e2 = std::exp(t);
+    const double N = closedFormAtZero * e1 + closedFormCoefficientP * (1 - e1);
+    const double M = ((1 - e1) * closedFormCoefficientQ + e1) + (e2 - e1) * closedFormCoefficientP;
+    const double dN = e1 * (closedFormCoefficientP - closedFormAtZero);
+    const double dM = (e2 + e1) * closedFormCoefficientP - e1 * (1 - closedFormCoefficientQ);
+    slope = (dN - (N / M) * dM) / M;
+  }
+  // The reflection C(z) = z**2/2 + const - C(-z) has the slope z + C'(-z).
+  return z < 0 ? z + slope : slope;
+}
+
 }  // namespace emission

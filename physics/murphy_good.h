@@ -20,4 +20,10 @@ namespace emission {
 // exact model's: the dilogarithm itself.
 double closedFormTerm(double z, MurphyGoodModel model = MurphyGoodModel::approximate);
 
+// dC/dz of the model's closed-form term: the exact model's -ln(1 + exp(-z)),
+// the approximate model's the analytic derivative of its rational form (and
+// of the reflection for z < 0), so that the derivatives of jMG are those of
+// the value the model gives. 0 where the term is.
+double closedFormTermSlope(double z, MurphyGoodModel model = MurphyGoodModel::approximate);
+
 }  // namespace emission

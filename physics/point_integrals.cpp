@@ -48,6 +48,7 @@ PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const Romber
   point.params = integrandParamsFor(barrier.Ew(), Tw, Af);
   point.z = barrier.handOverLevel_kT(Tw, Af);
   point.C = closedFormTerm(point.z, model.murphyGood);
+  point.closedForm = model.murphyGood;
   point.settings = settings;
   point.edgeEvaluations = 0;
   if (settings.rule == ConvergenceRule::confirmed) {

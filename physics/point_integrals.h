@@ -17,6 +17,7 @@
 #include "integration/romberg.h"
 #include "physics/abscissa_pieces.h"
 #include "physics/barrier.h"
+#include "physics/model_barrier.h"
 #include "physics/emission_model.h"
 #include "physics/point_components.h"
 #include "physics/point_setup.h"
@@ -113,11 +114,23 @@ inline RombergSettings toleranceSettings(double relativeTolerance, ConvergenceRu
 // The settings of a component's convergence test, from the point's: a
 // component whose integrand changes sign is also tested against the
 // integral of |weight| with the relative tolerance (at the inversion
-// temperature the energy flux itself changes sign).
+// temperature the energy flux itself changes sign), times the component's
+// magnitudeShare where it has one. A component whose
+// testedAgainstTail is true passes besides within the relative tolerance
+// of its tail (in the integral's units, |tail| / DelA_kT): its integral
+// need only be accurate relative to the quantity it is added to
+// (derivatives.h says where this matters).
 template <class Component>
-RombergSettings componentSettings(const RombergSettings& point) {
-  RombergSettings settings = point;
-  if (Component::changesSign) settings.l1Tolerance = point.relativeTolerance;
+RombergSettings componentSettings(const PointSetup& point) {
+  RombergSettings settings = point.settings;
+  if (Component::changesSign) settings.l1Tolerance = point.settings.relativeTolerance;
+  if constexpr (requires { Component::magnitudeShare; }) settings.l1Tolerance *= Component::magnitudeShare;
+  if constexpr (requires { Component::testedAgainstTail; }) {
+    const double bound =
+        point.settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
+    // An infinite or NaN bound (an overflowed point) is no bound.
+    if (Component::testedAgainstTail && std::isfinite(bound)) settings.absoluteTolerance = bound;
+  }
   return settings;
 }
 
@@ -142,7 +155,7 @@ PointOutcome<sizeof...(Components)> evaluate(PointIntegrals<Components...>, cons
     return outcome;
   }
   const PointSetup point = pointSetup(barrier, Tw, Af, settings, model);
-  const std::array<RombergSettings, K> componentSettings{emission::componentSettings<Components>(point.settings)...};
+  const std::array<RombergSettings, K> componentSettings{emission::componentSettings<Components>(point)...};
   const RombergAbscissae& abscissae = barrier.range().abscissae();
   const RombergVectorResult<K> S =
       form == IntegrandForm::tabulated

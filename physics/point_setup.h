@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "integration/romberg.h"
+#include "physics/emission_model.h"
 #include "physics/integrand_params.h"
 
 namespace emission {
@@ -23,6 +24,7 @@ struct PointSetup {
   IntegrandParams params;
   double z;  // the hand-over level of the barrier, in kT from the Fermi level
   double C;  // the current's closed-form term above z (the model's)
+  MurphyGoodModel closedForm;  // the model whose closed-form term C is
   // The integration settings of the point (the default rule's first
   // accepted stage resolves the Fermi edge), and the one integrand value
   // the Fermi-edge check cost.

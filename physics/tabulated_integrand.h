@@ -54,17 +54,31 @@ class TabulatedSupply {
   bool risingFiniteLevels_;
 };
 
-// One component's weight at n abscissae from the pieces' arrays. Vector
-// division, multiplication and addition round exactly as the scalar ones,
-// so every processor variant gives the same doubles.
-template <class Component>
+// One component's weight at n abscissae from the pieces' arrays (with the
+// derivatives' occupation and field slope where the pass takes them).
+// Vector division, multiplication and addition round exactly as the scalar
+// ones, so every processor variant gives the same doubles.
+template <class Component, bool withDerivativePieces>
 EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __restrict q, const double* __restrict L,
                                           const double* __restrict D, const double* __restrict y2,
-                                          const double* __restrict inverseY2, double Af_kT, std::size_t n) {
+                                          const double* __restrict inverseY2, const double* __restrict occupations,
+                                          const double* __restrict fieldSlopes, double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    const AbscissaPieces p{Af_kT - q[i], L[i], D[i], y2[i], inverseY2[i]};
+    AbscissaPieces p{Af_kT - q[i], L[i], D[i], y2[i], inverseY2[i]};
+    if constexpr (withDerivativePieces) {
+      p.quotient = q[i];
+      p.f = occupations[i];
+      p.S = fieldSlopes[i];
+    }
     f[i] = Component::weight(p);
   }
+}
+
+// The occupation at the levels a = Af_kT - q of n abscissae, as the pieces
+// form it.
+EMISSION_VECTOR_CLONES
+inline void occupationOfBlock(double* __restrict f, const double* __restrict q, double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) f[i] = occupation(Af_kT - q[i]);
 }
 
 // The vector integrand of the stage form for qrombVector over the barrier's
@@ -91,14 +105,24 @@ class TabulatedIntegrand {
     }
     const IntegrationRange::Stage quantities = barrier_.range().stage(stage.number);
     const std::span<const double> D = barrier_.transmission(stage.number);
+    constexpr bool derivatives = takesDerivativePieces<Components...>;
+    std::span<const double> S;
+    if constexpr (derivatives) S = barrier_.fieldSlope(stage.number);
     std::array<double, TabulatedSupply::blockSize> L;
     std::array<double, TabulatedSupply::blockSize> q;
+    std::array<double, derivatives ? TabulatedSupply::blockSize : 1> occupations;
     for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
       const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
       supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(), n);
+      const double* slopes = nullptr;
+      if constexpr (derivatives) {
+        occupationOfBlock(occupations.data(), q.data(), params.Af_kT, n);
+        slopes = S.data() + first;
+      }
       std::size_t k = 0;
-      (weightOfBlock<Components>(f[k++].data() + first, q.data(), L.data(), D.data() + first,
-                                 quantities.y2.data() + first, quantities.inverseY2.data() + first, params.Af_kT, n),
+      (weightOfBlock<Components, derivatives>(f[k++].data() + first, q.data(), L.data(), D.data() + first,
+                                              quantities.y2.data() + first, quantities.inverseY2.data() + first,
+                                              occupations.data(), slopes, params.Af_kT, n),
        ...);
     }
   }

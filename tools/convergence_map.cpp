@@ -32,6 +32,7 @@
 #include "ground/fp_mode.h"
 #include "integration/romberg.h"
 #include "physics/barrier.h"
+#include "physics/model_barrier.h"
 #include "physics/emission_formulas.h"
 #include "physics/integrand.h"
 #include "physics/murphy_good.h"

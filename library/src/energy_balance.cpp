@@ -8,6 +8,7 @@
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
 #include "library/src/arguments.h"
+#include "library/src/curved_barrier_top.h"
 #include "library/src/options.h"
 #include "library/src/quantity_calls.h"
 #include "physics/energy_distribution.h"
@@ -128,7 +129,8 @@ std::vector<double> energyDistribution(double Tw_K, double Ew_V_per_m, double Af
     library::checkOptions(function, options);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const bool nanOnError = options.errors == ErrorMode::nan;
-    if (library::pointGivesNan(function, Tw_K, Ew_V_per_m, Af_eV, nanOnError)) {
+    if (library::pointGivesNan(function, Tw_K, Ew_V_per_m, Af_eV, nanOnError) ||
+        library::curvedPointGivesNan(function, Ew_V_per_m, Af_eV, library::emissionModel(options), nanOnError)) {
       return std::vector<double>(energies_eV.size(), nan);
     }
     std::vector<double> result(energies_eV.size());
@@ -155,7 +157,10 @@ double inversionTemperature(double Ew_V_per_m, double Af_eV, const Options& opti
     // The search's temperatures are its own; the field and the work function
     // are checked as in every point.
     const double anyTemperature = highestInversionTemperature_K;
-    if (library::pointGivesNan(function, anyTemperature, Ew_V_per_m, Af_eV, nanOnError)) return nan;
+    if (library::pointGivesNan(function, anyTemperature, Ew_V_per_m, Af_eV, nanOnError) ||
+        library::curvedPointGivesNan(function, Ew_V_per_m, Af_eV, library::emissionModel(options), nanOnError)) {
+      return nan;
+    }
     // The Richardson constant multiplies j and q alike and cancels from
     // their quotient, the mean energy whose sign the search follows: the
     // search runs with the plain constant, so that no factor, however large

@@ -6,6 +6,7 @@
 
 #include "library/src/arguments.h"
 #include "library/src/message_text.h"
+#include "physics/curved_potential.h"
 #include "physics/point_integrals.h"
 
 namespace emission::library {
@@ -27,9 +28,19 @@ void checkOptions(const char* function, const Options& options) {
                                         "= " + decimal(options.richardsonFactor) + " is not a positive finite number"));
   }
   if (options.model.kind() == Model::Kind::curved) {
-    throw std::invalid_argument(refusal(function, "model", "= Model::curved is not available yet"));
-  }
-  if (options.model != Model::approximate && options.model != Model::exact) {
+    switch (curvedShapeFault(options.model.radius_m(), options.model.gamma())) {
+      case CurvedShapeFault::radius:
+        throw std::invalid_argument(refusal(function, "model",
+                                            "= Model::curved: radius_m = " + decimal(options.model.radius_m()) +
+                                                " is not a finite radius of at least 1 nm (1e-9 m)"));
+      case CurvedShapeFault::gamma:
+        throw std::invalid_argument(
+            refusal(function, "model",
+                    "= Model::curved: gamma = " + decimal(options.model.gamma()) + " is not a finite ratio above 1"));
+      case CurvedShapeFault::none:
+        break;
+    }
+  } else if (options.model != Model::approximate && options.model != Model::exact) {
     throw std::invalid_argument(refusal(function, "model", "is no Model"));
   }
   if (!(options.relativeTolerance >= smallestRelativeTolerance &&
@@ -48,6 +59,12 @@ void checkOptions(const char* function, const Options& options) {
 }
 
 EmissionModel emissionModel(const Options& options) {
+  // The curved barrier's closed-form terms above its hand-over level are the
+  // exact model's.
+  if (options.model.kind() == Model::Kind::curved) {
+    return {MurphyGoodModel::exact, options.richardsonFactor,
+            CurvedTip{options.model.radius_m(), options.model.gamma()}};
+  }
   return {options.model == Model::exact ? MurphyGoodModel::exact : MurphyGoodModel::approximate,
           options.richardsonFactor};
 }

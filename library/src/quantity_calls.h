@@ -26,6 +26,7 @@
 #include "ground/fp_mode.h"
 #include "integration/romberg.h"
 #include "library/src/arguments.h"
+#include "library/src/curved_barrier_top.h"
 #include "library/src/field_plan.h"
 #include "library/src/message_text.h"
 #include "library/src/options.h"
@@ -75,6 +76,7 @@ std::array<double, N> valuesAtPoint(const char* function, const Kernel& kernel, 
     const EmissionModel model = emissionModel(options);
     PointValues<N> point;
     if constexpr (FieldKernel<Kernel>) {
+      if (curvedPointGivesNan(function, Ew, Af, model, nanOnError)) return nanValues<N>();
       const FieldEvaluator field(Ew, 1, JmgEvaluation::tabulated, integrationSettings(options), model);
       point = kernel(field, Tw, Af);
     } else {
@@ -122,6 +124,9 @@ ArrayValues<N> valuesAtPointsInComputingEnvironment(const char* function, const 
   const bool nanOnError = options.errors == ErrorMode::nan;
   if (!nanOnError) checkPoints(function, Tw, Ew, Af);
   const EmissionModel model = emissionModel(options);
+  if constexpr (FieldKernel<Kernel>) {
+    if (!nanOnError) checkCurvedBarrierTops(function, Ew, Af, points, model);
+  }
   ArrayValues<N> result;
   for (std::vector<double>& output : result) output.resize(points);
   FirstFailure failure;
@@ -139,9 +144,14 @@ ArrayValues<N> valuesAtPointsInComputingEnvironment(const char* function, const 
     runChunks(plan.chunkCount(), threadsFor(threads, plan.chunkCount()), [&](std::size_t c) {
       const FieldPlan::Chunk& chunk = plan.chunk(c);
       const FieldEvaluator& field = plan.evaluator(chunk, integration, model);
+      // A chunk's points share their field: one barrier top for them all.
+      CurvedBarrierTop top(model);
       for (std::size_t k = chunk.first; k < chunk.first + chunk.count; ++k) {
         const std::size_t i = plan.point(k);
-        evaluate(i, [&] { return kernel(field, at(Tw, i), at(Af, i)); });
+        evaluate(i, [&] {
+          if (top.fault(at(Ew, i), at(Af, i))) return PointValues<N>{nanValues<N>()};
+          return kernel(field, at(Tw, i), at(Af, i));
+        });
       }
       plan.finished(chunk);
     });

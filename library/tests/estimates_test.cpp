@@ -142,7 +142,7 @@ TEST(RelativeTolerance, OutsideItsRangeIsRefusedNamingItAndItsValue) {
   EXPECT_NO_THROW(jMG(300, 1e9, 4.5, with(Model::approximate, 1e-2)));
 }
 
-TEST(ModelValue, ComparesAsTheEnumeratorsDidAndTheCurvedModelIsNotAvailableYet) {
+TEST(ModelValue, ComparesAsTheEnumeratorsDidAndCarriesTheCurvedModelsParameters) {
   EXPECT_EQ(Model::approximate.kind(), Model::Kind::approximate);
   EXPECT_EQ(Model::exact.kind(), Model::Kind::exact);
   EXPECT_TRUE(Model::exact == Model::exact);
@@ -152,12 +152,11 @@ TEST(ModelValue, ComparesAsTheEnumeratorsDidAndTheCurvedModelIsNotAvailableYet) 
   EXPECT_EQ(curved.kind(), Model::Kind::curved);
   EXPECT_EQ(curved.radius_m(), 20e-9);
   EXPECT_EQ(curved.gamma(), 10.0);
-  try {
-    jMG(300, 1e9, 4.5, with(curved));
-    ADD_FAILURE() << "the curved model was accepted";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("not available yet"), std::string::npos) << e.what();
-  }
+  // The curved barrier stands higher than the planar one: less current
+  // (library/tests/curved_model_test.cpp tests its values).
+  const double j = jMG(300, 1e9, 4.5, with(curved));
+  EXPECT_GT(j, 0);
+  EXPECT_LT(j, jMG(300, 1e9, 4.5, with(Model::exact)));
 }
 
 }  // namespace

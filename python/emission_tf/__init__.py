@@ -26,6 +26,7 @@ Fermi level, where the replacement electrons enter):
     current_and_energy_flux(Tw, Ew, Af)  (jMG, q) from one integration
     energy_distribution(Tw, Ew, Af, E)   dj/dE (A m**-2 eV**-1) at energies E
     inversion_temperature(Ew, Af)        T* (K), where q changes sign
+    derivatives(Tw, Ew, Af)              j, q and their derivatives in Tw, Ew, Af
 
 The barrier: model="approximate" (the program's, the default) or "exact"
 (Murphy and Good's v(y)) for a planar emitter, or
@@ -68,6 +69,8 @@ _HOMES = {
     "current_and_energy_flux": "energy",
     "energy_distribution": "energy",
     "inversion_temperature": "energy",
+    "derivatives": "derivatives",
+    "Derivatives": "derivatives",
     "NoInversionTemperature": "energy",
     "read_table": "table",
     "ResultTable": "table",

@@ -51,20 +51,32 @@ def _own_index(flat_index: int, shape: tuple[int, ...], own_shape: tuple[int, ..
     return tuple(0 if size == 1 else int(i) for i, size in zip(own, own_shape))
 
 
-def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMode,
-             convergence: ConvergenceRule) -> tuple:
+# The integrations' relative tolerance by default: the program's.
+DEFAULT_RTOL = 1e-5
+
+
+def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMode, convergence: ConvergenceRule,
+             rtol: float = DEFAULT_RTOL) -> tuple:
     """The keywords every function takes, checked for their kind here and
     for their value by the compiled part, in the compiled part's order."""
     for keyword, value in (("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
-    if not isinstance(model, str):
-        if not isinstance(model, CurvedBarrier):
-            raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
-        raise NotImplementedError(f"{name}: model={model!r}: this build of emission_tf lacks the curved barrier")
+    if not isinstance(model, (str, CurvedBarrier)):
+        raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
     if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
-    return model, real_value(name, "richardson_factor", richardson_factor), errors, convergence
+    if type(rtol) is not float and not is_real_scalar(rtol):
+        raise TypeError(f"{name}: rtol must be a real number, not {rtol!r}")
+    return (model, real_value(name, "richardson_factor", richardson_factor), errors, convergence,
+            real_value(name, "rtol", rtol))
+
+
+def _with_error(name: str, return_error: bool) -> bool:
+    """The keyword return_error, which must be True or False."""
+    if return_error is not True and return_error is not False and not isinstance(return_error, np.bool_):
+        raise TypeError(f"{name}: return_error must be True or False, not {return_error!r}")
+    return bool(return_error)
 
 
 def _broadcast_shape(name: str, arguments: Sequence[str], arrays: Sequence[np.ndarray]) -> tuple[int, ...]:
@@ -197,10 +209,11 @@ _COMMON = """
     threads : int, optional
         Threads for an array call, a whole number from 1 to 256; None (the
         default) uses every core. The result does not depend on it.
-    model : {"approximate", "exact"}
-        The barrier function v(y) of jMG: "approximate" (the default) is the
-        program's closed approximation, "exact" Murphy and Good's v(y) from
-        elliptic integrals; jMG differs by up to a few tenths of a per cent.
+    model : {"approximate", "exact"} or CurvedBarrier
+        The barrier of jMG: "approximate" (the default) is the program's
+        closed approximation of the planar barrier function v(y), "exact"
+        Murphy and Good's v(y) from elliptic integrals (jMG differs by up
+        to a few tenths of a per cent), a CurvedBarrier a tip's barrier.
         The closed formulas do not depend on it.
     richardson_factor : float
         Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for
@@ -212,7 +225,7 @@ _COMMON = """
     convergence : {"confirmed", "single-stage", "none"}
         The stopping rule of jMG's Romberg integration; "confirmed" (the
         default) is the program's (manual: accuracy).
-
+    {integral}
     Returns
     -------
     float or numpy.ndarray
@@ -231,8 +244,8 @@ _COMMON = """
         (the message names the argument and the first offending index in
         its own shape; with errors="nan" NaN there instead, except for the
         integer); `threads` outside 1-256; an unknown model, errors or
-        convergence, or a richardson_factor not positive and finite; shapes
-        that do not broadcast.
+        convergence, a richardson_factor not positive and finite, an rtol
+        not within [1e-12, 1e-2]; shapes that do not broadcast.
     KeyboardInterrupt
         Control-C during an array call: the call stops within a fraction
         of a second and leaves nothing running.
@@ -254,13 +267,31 @@ def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]
     return insert
 
 
-_documented = _with_section("common", _COMMON.lstrip("\n"))
+# The keywords of an integral quantity, in numpydoc form.
+_INTEGRAL = """rtol : float
+        Relative tolerance of the Romberg integration, a finite number
+        within [1e-12, 1e-2]; the default 1e-5 is the program's and gives
+        its bits (manual: Python options).
+    return_error : bool
+        True: return (value, error) instead of the value, the error the
+        absolute estimate of the value's integration error (NaN where the
+        value is NaN), a bound in practice under the default convergence;
+        the value is the one given without it, bit for bit.
+"""
+
+_documented = _with_section("common", _COMMON.lstrip("\n").replace("    {integral}\n", "\n"))
+_documented_integral = _with_section("common", _COMMON.lstrip("\n").replace("{integral}", _INTEGRAL).replace(
+    """scalars, else a float64 array of their broadcast shape.
+""", """scalars, else a float64 array of their broadcast shape; with
+        return_error, the tuple (value, error) of two such.
+"""))
 
 
-@_documented
+@_documented_integral
 def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None, model: Model = "approximate",
-        richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+        richardson_factor: float = 1.0, errors: ErrorMode = "raise", convergence: ConvergenceRule = "confirmed",
+        rtol: float = DEFAULT_RTOL, return_error: bool = False
+        ) -> float | NDArray[np.float64] | tuple[float, float] | tuple[NDArray[np.float64], NDArray[np.float64]]:
     """Murphy-Good thermo-field current density (A/m**2).
 
     The current of the wall's Fermi-Dirac electrons through and over the
@@ -296,9 +327,18 @@ def jMG(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = No
     33052.9
     >>> et.jMG([2000.0, -1.0], 1e9, 4.5, errors="nan")
     array([33044.53617883,            nan])
+    >>> j, error = et.jMG(2000.0, 1e9, 4.5, return_error=True)
+    >>> j == et.jMG(2000.0, 1e9, 4.5)
+    True
+    >>> abs(j - 33044.4829210682) <= 1.5 * error      # the converged value
+    True
+    >>> round(et.jMG(2000.0, 1e9, 4.5, rtol=1e-9), 4)
+    33044.4829
     """
-    return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads,
-                     _options("jMG", model, richardson_factor, errors, convergence))
+    options = _options("jMG", model, richardson_factor, errors, convergence, rtol)
+    if _with_error("jMG", return_error):
+        return _evaluate("jMG", _core.jMG_estimate, _core.jMG_estimate_at, Tw, Ew, Af, threads, options)
+    return _evaluate("jMG", _core.jMG, _core.jMG_at, Tw, Ew, Af, threads, options)
 
 
 @_documented

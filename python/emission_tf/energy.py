@@ -19,8 +19,8 @@ import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import real_array
-from .currents import (ConvergenceRule, ErrorMode, IntegrationError, Model, _broadcast_shape, _core, _evaluate,
-                       _in_python_terms, _options, _with_section)
+from .currents import (DEFAULT_RTOL, ConvergenceRule, ErrorMode, IntegrationError, Model, _broadcast_shape, _core,
+                       _evaluate, _in_python_terms, _options, _with_error, _with_section)
 
 NoInversionTemperature = _core.NoInversionTemperature
 NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
@@ -59,7 +59,8 @@ _documented_by_point = _with_section("raises", _RAISES.format(named="named with 
 @_documented
 def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
                 model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-                convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                convergence: ConvergenceRule = "confirmed", rtol: float = DEFAULT_RTOL, return_error: bool = False
+                ) -> float | NDArray[np.float64] | tuple[float, float] | tuple[NDArray[np.float64], NDArray[np.float64]]:
     """Energy flux q (W/m**2) carried away by the emitted electrons.
 
     q > 0: the electrons carry energy away and the wall cools; q < 0: the
@@ -73,13 +74,14 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
         Wall temperature (K), field (V/m), work function (eV); broadcast.
     threads : int, optional
         Threads for an array (default: every core).
-    model, richardson_factor, errors, convergence
-        As for jMG.
+    model, richardson_factor, errors, convergence, rtol, return_error
+        As for jMG; return_error=True gives (q, error).
 
     Returns
     -------
     float or numpy.ndarray
-        q in W/m**2, of the broadcast shape.
+        q in W/m**2, of the broadcast shape; with return_error, the tuple
+        (q, error) of two such.
 
     {raises}
 
@@ -90,14 +92,18 @@ def energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     >>> energy_flux(300.0, 5e9, 4.5) < 0    # cold field emission heats the wall
     True
     """
-    return _evaluate("energy_flux", _core.energy_flux, _core.energy_flux_at, Tw, Ew, Af, threads,
-                     _options("energy_flux", model, richardson_factor, errors, convergence))
+    name = "energy_flux"
+    options = _options(name, model, richardson_factor, errors, convergence, rtol)
+    if _with_error(name, return_error):
+        return _evaluate(name, _core.energy_flux_estimate, _core.energy_flux_estimate_at, Tw, Ew, Af, threads, options)
+    return _evaluate(name, _core.energy_flux, _core.energy_flux_at, Tw, Ew, Af, threads, options)
 
 
 @_documented
 def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
                 model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-                convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                convergence: ConvergenceRule = "confirmed", rtol: float = DEFAULT_RTOL, return_error: bool = False
+                ) -> float | NDArray[np.float64] | tuple[float, float] | tuple[NDArray[np.float64], NDArray[np.float64]]:
     """Mean energy q/j of the emitted electrons (eV above the Fermi level).
 
     Negative where the electrons leave from below the Fermi level on
@@ -107,13 +113,14 @@ def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     ----------
     Tw, Ew, Af : float or array_like
         Wall temperature (K), field (V/m), work function (eV); broadcast.
-    threads, model, richardson_factor, errors, convergence
+    threads, model, richardson_factor, errors, convergence, rtol, return_error
         As for energy_flux.
 
     Returns
     -------
     float or numpy.ndarray
-        Mean energy in eV, of the broadcast shape.
+        Mean energy in eV, of the broadcast shape; with return_error, the
+        tuple (mean energy, error) of two such.
 
     {raises}
 
@@ -125,15 +132,18 @@ def mean_energy(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     >>> mean_energy(np.array([300.0, 2000.0]), 5e9, 4.5).shape
     (2,)
     """
-    return _evaluate("mean_energy", _core.mean_energy, _core.mean_energy_at, Tw, Ew, Af, threads,
-                     _options("mean_energy", model, richardson_factor, errors, convergence))
+    name = "mean_energy"
+    options = _options(name, model, richardson_factor, errors, convergence, rtol)
+    if _with_error(name, return_error):
+        return _evaluate(name, _core.mean_energy_estimate, _core.mean_energy_estimate_at, Tw, Ew, Af, threads, options)
+    return _evaluate(name, _core.mean_energy, _core.mean_energy_at, Tw, Ew, Af, threads, options)
 
 
 @_documented
 def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | None = None,
                             model: Model = "approximate", richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-                            convergence: ConvergenceRule = "confirmed"
-                            ) -> tuple[float, float] | tuple[NDArray[np.float64], NDArray[np.float64]]:
+                            convergence: ConvergenceRule = "confirmed", rtol: float = DEFAULT_RTOL,
+                            return_error: bool = False) -> tuple:
     """jMG (A/m**2) and the energy flux q (W/m**2) from one integration.
 
     j is jMG's value bit for bit; the pair costs little more than jMG
@@ -143,13 +153,14 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     ----------
     Tw, Ew, Af : float or array_like
         Wall temperature (K), field (V/m), work function (eV); broadcast.
-    threads, model, richardson_factor, errors, convergence
+    threads, model, richardson_factor, errors, convergence, rtol, return_error
         As for energy_flux.
 
     Returns
     -------
     tuple
-        (j, q): two floats, or two arrays of the broadcast shape.
+        (j, q): two floats, or two arrays of the broadcast shape; with
+        return_error, ((j, q), (j_error, q_error)).
 
     {raises}
 
@@ -158,16 +169,25 @@ def current_and_energy_flux(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, thre
     >>> j, q = current_and_energy_flux(2000.0, 1e9, 4.5)
     >>> round(q / j, 6)
     3.517535
+    >>> (j, q), (j_error, q_error) = current_and_energy_flux(2000.0, 1e9, 4.5, return_error=True)
+    >>> bool(0 < j_error < 1e-5 * j and 0 < q_error < 1e-5 * q)
+    True
     """
-    return _evaluate("current_and_energy_flux", _core.current_and_energy_flux, _core.current_and_energy_flux_at, Tw,
-                     Ew, Af, threads,
-                     _options("current_and_energy_flux", model, richardson_factor, errors, convergence))
+    name = "current_and_energy_flux"
+    options = _options(name, model, richardson_factor, errors, convergence, rtol)
+    if _with_error(name, return_error):
+        j, q, j_error, q_error = _evaluate(name, _core.current_and_energy_flux_estimate,
+                                           _core.current_and_energy_flux_estimate_at, Tw, Ew, Af, threads, options)
+        return (j, q), (j_error, q_error)
+    return _evaluate(name, _core.current_and_energy_flux, _core.current_and_energy_flux_at, Tw, Ew, Af, threads,
+                     options)
 
 
 @_documented_by_point
 def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLike, *, model: Model = "approximate",
                         richardson_factor: float = 1.0, errors: ErrorMode = "raise",
-                        convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                        convergence: ConvergenceRule = "confirmed", rtol: float = DEFAULT_RTOL
+                        ) -> float | NDArray[np.float64]:
     """Total-energy distribution dj/dE (A m**-2 eV**-1) of the emitted
     electrons at total energies E (eV from the Fermi level).
 
@@ -183,7 +203,7 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
         Wall temperature (K), field (V/m), work function (eV).
     E : float or array_like
         Total energies (eV); broadcast with Tw, Ew and Af.
-    model, richardson_factor, errors, convergence
+    model, richardson_factor, errors, convergence, rtol
         As for energy_flux.
 
     Returns
@@ -203,7 +223,7 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
     True
     """
     name = "energy_distribution"
-    options = _options(name, model, richardson_factor, errors, convergence)
+    options = _options(name, model, richardson_factor, errors, convergence, rtol)
     arguments = ("Tw", "Ew", "Af", "E")
     arrays = [real_array(name, argument, v) for argument, v in zip(arguments, (Tw, Ew, Af, E))]
     shape = _broadcast_shape(name, arguments, arrays)
@@ -238,8 +258,8 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
 
 
 def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "approximate", richardson_factor: float = 1.0,
-                          errors: ErrorMode = "raise",
-                          convergence: ConvergenceRule = "confirmed") -> float | NDArray[np.float64]:
+                          errors: ErrorMode = "raise", convergence: ConvergenceRule = "confirmed",
+                          rtol: float = DEFAULT_RTOL) -> float | NDArray[np.float64]:
     """Inversion temperature T* (K): where the energy flux changes sign,
     from heating the wall below to cooling it above (Charbonnier et al.
     1964).
@@ -251,7 +271,7 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     ----------
     Ew, Af : float or array_like
         Field (V/m) and work function (eV); broadcast.
-    model, richardson_factor, errors, convergence
+    model, richardson_factor, errors, convergence, rtol
         As for energy_flux. With errors="nan", NaN where there is no T*.
 
     Returns
@@ -276,7 +296,7 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
     True
     """
     name = "inversion_temperature"
-    options = _options(name, model, richardson_factor, errors, convergence)
+    options = _options(name, model, richardson_factor, errors, convergence, rtol)
     arrays = [real_array(name, argument, v) for argument, v in (("Ew", Ew), ("Af", Af))]
     shape = _broadcast_shape(name, ("Ew", "Af"), arrays)
     flat = [np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1) for a in arrays]

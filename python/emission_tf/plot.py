@@ -21,6 +21,12 @@ mean_energy_vs_temperature (the mean emitted energy against the wall
 temperature at several fields, heating below zero, cooling above, with the
 inversion temperatures) and energy_distribution (see
 emission_tf.energy_figures), one line each as above.
+
+    python3 -m emission_tf.plot --curved [--Af 4.5] --out plots/
+
+writes curved_vs_planar (j through the curved barrier of tips of 2 to 100 nm
+over j through the planar one, against the field, see
+emission_tf.curved_figures), one line as above.
 """
 
 from __future__ import annotations
@@ -101,8 +107,10 @@ def parser() -> argparse.ArgumentParser:
     parser.add_argument("--energy", action="store_true",
                         help="draw the energy-balance figures (mean energy, energy distribution) "
                              "instead of a table's")
+    parser.add_argument("--curved", action="store_true",
+                        help="draw the curved emitters' figure (curved over planar current) instead of a table's")
     parser.add_argument("--Af", type=_positive, default=4.5,
-                        help="work function (eV) of the energy-balance figures (default 4.5)")
+                        help="work function (eV) of the energy-balance and curved figures (default 4.5)")
     return parser
 
 
@@ -139,6 +147,8 @@ def main(argv: list[str] | None = None) -> int:
         return 1
     if args.energy:
         return plot_energy(args)
+    if args.curved:
+        return plot_curved(args)
     from .figures import plot_table
     from .table import TableFormatError, read_table
     try:
@@ -187,6 +197,24 @@ def plot_energy(args: argparse.Namespace) -> int:
             error(f"cannot write into {args.out}: {failure.strerror or failure}")
             return 2
         print(f"{path}\t{caption}")
+    return 0
+
+
+def plot_curved(args: argparse.Namespace) -> int:
+    """Writes the curved emitters' figure into --out and prints its path, a
+    tab and its caption."""
+    from .curved_figures import curved_ratio_figure
+    from .figures import save
+    out = output_folder(args.out)
+    if out is None:
+        return 2
+    path = out / f"curved_vs_planar.{args.format}"
+    try:
+        save(curved_ratio_figure(args.Af), path, args.dpi)
+    except OSError as failure:
+        error(f"cannot write into {args.out}: {failure.strerror or failure}")
+        return 2
+    print(f"{path}\tcurrent through the barrier of curved tips (gamma = 10) over the planar exact model's")
     return 0
 
 

@@ -106,6 +106,33 @@ py::tuple asPython(emission::CurrentAndEnergyFluxes&& values) {
   return py::make_tuple(asArray(std::move(values.j_A_per_m2)), asArray(std::move(values.q_W_per_m2)));
 }
 
+// A value with its error estimate as the tuple (value, error), the pair's
+// as (j, q, j_error, q_error), each of floats or of arrays.
+py::tuple asPython(const emission::Estimate& value) { return py::make_tuple(value.value, value.error); }
+py::tuple asPython(emission::Estimates&& values) {
+  return py::make_tuple(asArray(std::move(values.value)), asArray(std::move(values.error)));
+}
+py::tuple asPython(const emission::CurrentAndEnergyFluxEstimate& value) {
+  return py::make_tuple(value.j_A_per_m2.value, value.q_W_per_m2.value, value.j_A_per_m2.error,
+                        value.q_W_per_m2.error);
+}
+py::tuple asPython(emission::CurrentAndEnergyFluxEstimates&& values) {
+  return py::make_tuple(asArray(std::move(values.j_A_per_m2.value)), asArray(std::move(values.q_W_per_m2.value)),
+                        asArray(std::move(values.j_A_per_m2.error)), asArray(std::move(values.q_W_per_m2.error)));
+}
+
+// The eight fields of the derivatives, in the order of Derivatives.
+py::tuple asPython(const emission::Derivatives& d) {
+  return py::make_tuple(d.j_A_per_m2, d.q_W_per_m2, d.dj_dTw_A_per_m2K, d.dj_dEw_A_per_Vm, d.dj_dAf_A_per_m2eV,
+                        d.dq_dTw_W_per_m2K, d.dq_dEw_W_per_Vm, d.dq_dAf_W_per_m2eV);
+}
+py::tuple asPython(emission::DerivativesArrays&& d) {
+  return py::make_tuple(asArray(std::move(d.j_A_per_m2)), asArray(std::move(d.q_W_per_m2)),
+                        asArray(std::move(d.dj_dTw_A_per_m2K)), asArray(std::move(d.dj_dEw_A_per_Vm)),
+                        asArray(std::move(d.dj_dAf_A_per_m2eV)), asArray(std::move(d.dq_dTw_W_per_m2K)),
+                        asArray(std::move(d.dq_dEw_W_per_Vm)), asArray(std::move(d.dq_dAf_W_per_m2eV)));
+}
+
 template <class Result>
 using ArrayFunction = Result (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
                                  const emission::Options&);
@@ -124,11 +151,23 @@ Choice chosen(const char* keyword, const std::string& value, const std::pair<con
   throw py::value_error(std::string(keyword) + "='" + value + "' is not one of " + known);
 }
 
-// The library's options from the package's keywords.
-emission::Options optionsOf(const std::string& model, double richardsonFactor, const std::string& errors,
-                            const std::string& convergence) {
+// The range of the integrations' relative tolerance, the library's
+// (Options::relativeTolerance).
+constexpr double smallestRtol = 1e-12;
+constexpr double largestRtol = 1e-2;
+
+// The model of the keyword model=: a name, or a CurvedBarrier (its
+// parameters checked by the package's Python code).
+emission::Model modelOf(const py::object& model) {
   static constexpr std::pair<const char*, emission::Model> models[] = {{"approximate", emission::Model::approximate},
                                                                        {"exact", emission::Model::exact}};
+  if (py::isinstance<py::str>(model)) return chosen("model", model.cast<std::string>(), models);
+  return emission::Model::curved(model.attr("radius").cast<double>(), model.attr("gamma").cast<double>());
+}
+
+// The library's options from the package's keywords.
+emission::Options optionsOf(const py::object& model, double richardsonFactor, const std::string& errors,
+                            const std::string& convergence, double rtol) {
   static constexpr std::pair<const char*, emission::ErrorMode> errorModes[] = {{"raise", emission::ErrorMode::raise},
                                                                                {"nan", emission::ErrorMode::nan}};
   static constexpr std::pair<const char*, emission::Convergence> rules[] = {
@@ -136,7 +175,7 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
       {"single-stage", emission::Convergence::singleStage},
       {"none", emission::Convergence::none}};
   emission::Options options;
-  options.model = chosen("model", model, models);
+  options.model = modelOf(model);
   options.errors = chosen("errors", errors, errorModes);
   options.convergence = chosen("convergence", convergence, rules);
   if (!(std::isfinite(richardsonFactor) && std::fpclassify(richardsonFactor) == FP_NORMAL && richardsonFactor > 0)) {
@@ -144,6 +183,11 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
                           " is not a positive finite number");
   }
   options.richardsonFactor = richardsonFactor;
+  if (!(rtol >= smallestRtol && rtol <= largestRtol)) {
+    throw py::value_error("rtol=" + py::repr(py::float_(rtol)).cast<std::string>() +
+                          " is not a finite number within [1e-12, 1e-2]");
+  }
+  options.relativeTolerance = rtol;
   return options;
 }
 
@@ -152,7 +196,7 @@ emission::Options optionsOf(const std::string& model, double richardsonFactor, c
 // a microsecond less than by keyword.
 #define EMISSION_OPTION_ARGS                                                                         \
   py::arg("model") = "approximate", py::arg("richardson_factor") = 1.0, py::arg("errors") = "raise", \
-  py::arg("convergence") = "confirmed"
+  py::arg("convergence") = "confirmed", py::arg("rtol") = 1e-5
 
 // NAME(Tw, Ew, Af, threads, options...) on flat arrays (of equal size or of
 // one value), on `threads` threads (0: every hardware thread), and
@@ -168,9 +212,9 @@ template <class ArrayResult, class PointResult, ArrayFunction<ArrayResult> array
 void defineQuantity(py::module_& m, const std::string& name, const char* doc) {
   m.def(
       name.c_str(),
-      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const std::string& model,
-         double richardsonFactor, const std::string& errors, const std::string& convergence) {
-        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
+      [](const FlatArray& Tw, const FlatArray& Ew, const FlatArray& Af, unsigned threads, const py::object& model,
+         double richardsonFactor, const std::string& errors, const std::string& convergence, double rtol) {
+        const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence, rtol);
         const auto points = static_cast<std::size_t>(std::max({Tw.size(), Ew.size(), Af.size()}));
         return asPython(interruptibly<ArrayResult>(
             [&](std::stop_token stop) {
@@ -182,9 +226,9 @@ void defineQuantity(py::module_& m, const std::string& name, const char* doc) {
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
-        [](double Tw, double Ew, double Af, const std::string& model, double richardsonFactor,
-           const std::string& errors, const std::string& convergence) {
-          const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence);
+        [](double Tw, double Ew, double Af, const py::object& model, double richardsonFactor,
+           const std::string& errors, const std::string& convergence, double rtol) {
+          const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence, rtol);
           const PointResult value = [&] {
             const py::gil_scoped_release released;
             return pointFunction(Tw, Ew, Af, options);
@@ -299,19 +343,33 @@ PYBIND11_MODULE(_core, m) {
                  emission::currentAndEnergyFlux, 4>(
       m, "current_and_energy_flux",
       "(jMG in A/m**2, energy flux in W/m**2) at every point, from one integration each.");
+  // The same with the error estimates (NAME_estimate, NAME_estimate_at).
+  defineQuantity<emission::Estimates, emission::Estimate, emission::jMGWithError, emission::jMGWithError, 4>(
+      m, "jMG_estimate", "(jMG, its error estimate) in A/m**2 at every point.");
+  defineQuantity<emission::Estimates, emission::Estimate, emission::energyFluxWithError,
+                 emission::energyFluxWithError, 4>(m, "energy_flux_estimate",
+                                                   "(energy flux, its error estimate) in W/m**2 at every point.");
+  defineQuantity<emission::Estimates, emission::Estimate, emission::meanEnergyWithError,
+                 emission::meanEnergyWithError, 4>(m, "mean_energy_estimate",
+                                                   "(mean energy, its error estimate) in eV at every point.");
+  defineQuantity<emission::CurrentAndEnergyFluxEstimates, emission::CurrentAndEnergyFluxEstimate,
+                 emission::currentAndEnergyFluxWithError, emission::currentAndEnergyFluxWithError, 4>(
+      m, "current_and_energy_flux_estimate", "(j, q, j's error estimate, q's) at every point, from one integration.");
+  defineQuantity<emission::DerivativesArrays, emission::Derivatives, emission::derivatives, emission::derivatives, 4>(
+      m, "derivatives", "(j, q and their derivatives in Tw, Ew and Af) at every point, from one integration each.");
   m.def(
       "energy_distribution",
-      [](double Tw, double Ew, double Af, const FlatArray& E, const std::string& model, double richardsonFactor,
-         const std::string& errors, const std::string& convergence) {
-        return energyDistributionAt(Tw, Ew, Af, E, optionsOf(model, richardsonFactor, errors, convergence));
+      [](double Tw, double Ew, double Af, const FlatArray& E, const py::object& model, double richardsonFactor,
+         const std::string& errors, const std::string& convergence, double rtol) {
+        return energyDistributionAt(Tw, Ew, Af, E, optionsOf(model, richardsonFactor, errors, convergence, rtol));
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("E"), EMISSION_OPTION_ARGS,
       "Total-energy distribution dj/dE (A m**-2 eV**-1) of one point at the energies E (eV from the Fermi level).");
   m.def(
       "inversion_temperature",
-      [](const FlatArray& Ew, const FlatArray& Af, const std::string& model, double richardsonFactor,
-         const std::string& errors, const std::string& convergence) {
-        return inversionTemperatures(Ew, Af, optionsOf(model, richardsonFactor, errors, convergence));
+      [](const FlatArray& Ew, const FlatArray& Af, const py::object& model, double richardsonFactor,
+         const std::string& errors, const std::string& convergence, double rtol) {
+        return inversionTemperatures(Ew, Af, optionsOf(model, richardsonFactor, errors, convergence, rtol));
       },
       py::arg("Ew"), py::arg("Af"), EMISSION_OPTION_ARGS,
       "Inversion temperature (K) of the energy flux at every (Ew, Af).");

@@ -6,6 +6,7 @@ from __future__ import annotations
 import doctest
 import importlib
 import inspect
+import os
 import subprocess
 import sys
 
@@ -30,7 +31,7 @@ def test_examples_run_as_written(name):
     assert runner.summarize(verbose=False).failed == 0
 
 
-@pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable"}))
+@pytest.mark.parametrize("name", sorted(set(et.__all__) - {"IntegrationError", "NoInversionTemperature", "TableFormatError", "ResultTable", "Derivatives"}))
 def test_public_functions_have_numpydoc_sections(name):
     value = getattr(et, name)
     doc = inspect.getdoc(value)
@@ -43,7 +44,7 @@ def test_public_functions_have_numpydoc_sections(name):
 
 def test_public_functions_carry_type_hints():
     for name in ("jMG", "jR", "jRS", "jFN", "jH", "schottky_lowering", "read_table", "energy_flux", "mean_energy",
-                 "current_and_energy_flux", "energy_distribution", "inversion_temperature"):
+                 "current_and_energy_flux", "energy_distribution", "inversion_temperature", "derivatives"):
         hints = inspect.signature(getattr(et, name))
         assert hints.return_annotation is not inspect.Signature.empty, name
         assert all(p.annotation is not inspect.Parameter.empty for p in hints.parameters.values()), name
@@ -58,3 +59,15 @@ def test_the_package_works_without_docstrings():
     assert done.returncode == 0, done.stderr
     # The literals of test_currents.py and test_energy.py.
     assert done.stdout == "None 33044.53617883431 116235.31712212418\n"
+
+
+def test_the_python_options_page_examples_run_as_written():
+    # The manual's page on rtol, return_error and the models shows calls
+    # with their results.
+    page = os.path.join(os.environ["EMISSION_SOURCE_DIR"], "docs", "python_options.md")
+    with open(page, encoding="utf-8") as stream:
+        test = doctest.DocTestParser().get_doctest(stream.read(), {"et": et}, "python_options.md", page, 0)
+    assert test.examples
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0

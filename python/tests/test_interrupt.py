@@ -38,6 +38,7 @@ Ew = np.geomspace(1e9, 1e10, 400_000)
 calls = {
     "jMG": lambda step: et.jMG(60.0, Ew[::step], 4.5, threads=2),
     "current_and_energy_flux": lambda step: et.current_and_energy_flux(60.0, Ew[::step], 4.5, threads=2),
+    "derivatives": lambda step: et.derivatives(60.0, Ew[::step], 4.5, threads=2),
     "inversion_temperature": lambda step: et.inversion_temperature(np.full(20_000 // step, 1e9), 4.5),
     "energy_distribution": lambda step: et.energy_distribution(5.0, 1e8, 4.5, np.full(260_000 // step, -0.1)),
 }
@@ -62,9 +63,10 @@ print("threads", before, threads_of_process(), threading.active_count(), flush=T
 """
 
 
-# A quantity of one value per point, the pair (j, q) of two arrays, and the
-# two functions that take other arguments than points.
-@pytest.mark.parametrize("function", ["jMG", "current_and_energy_flux", "inversion_temperature",
+# A quantity of one value per point, the pair (j, q) and the derivatives of
+# several arrays, and the two functions that take other arguments than
+# points.
+@pytest.mark.parametrize("function", ["jMG", "current_and_energy_flux", "derivatives", "inversion_temperature",
                                       "energy_distribution"])
 def test_control_c_stops_an_array_call(function):
     child = subprocess.Popen([sys.executable, "-c", CHILD, function], stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -74,9 +74,20 @@ class Model {
   // closed-form term -Li2(-exp(-z)) itself, for comparison with codes that
   // use the exact model. It costs little more than the approximate model.
   static const Model exact;
-  // The barrier of a curved emitter of apex radius radius_m (m) whose apex
-  // field is gamma times the far field. Declared for the model to come:
-  // every call given it throws std::invalid_argument ("not available yet").
+  // The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
+  // radius radius_m (m, finite, at least 1e-9) whose apex field Ew_V_per_m
+  // is gamma (finite, above 1) times the far field, with its exact Gamow
+  // exponent; as radius_m grows it meets the exact model (docs,
+  // "Curved emitters"). jMG, the energy flux, the mean energy, the energy
+  // distribution and the inversion temperature take it; the closed
+  // formulas ignore the model. An invalid radius or gamma throws
+  // std::invalid_argument naming it, whatever the error mode; a point whose
+  // curved barrier top lies at or below the Fermi level (Af_eV not above
+  // the barrier's lowering at Ew_V_per_m) throws InvalidArgument naming
+  // Af_eV (ErrorMode::nan: NaN). Each call computes the barrier's Gamow
+  // exponent at the integration's abscissae once per field value: a single
+  // call costs about a millisecond; an array call shares each field's
+  // exponents across its temperatures and work functions.
   static Model curved(double radius_m, double gamma) { return Model(Kind::curved, radius_m, gamma); }
 
   constexpr Kind kind() const { return kind_; }
@@ -435,6 +446,63 @@ CurrentAndEnergyFluxEstimates currentAndEnergyFluxWithError(std::span<const doub
                                                             std::span<const double> Ew_V_per_m,
                                                             std::span<const double> Af_eV, unsigned threads = 0,
                                                             const Options& options = {});
+
+// ---------------------------------------------------------------------------
+// Derivatives for solvers: jMG and the energy flux q with their partial
+// derivatives with respect to the wall temperature, the field and the work
+// function, for the Newton iterations of heat-conduction, arc and cathode
+// models and for fits. docs/derivatives.md gives the formulas.
+//
+// Analytic, under the integral sign, in the same Romberg pass as j and q
+// (one extra integrand per derivative, each converged by its own test), in
+// both models. Sign conventions are those of the values: q > 0 cools the
+// wall; dj_dTw, dj_dEw > 0 and dj_dAf < 0; dq_dEw and dq_dAf change sign
+// where q's integrand does. The temperature derivatives are integrated as
+// they are, not as 2 j / Tw plus a correction, which in cold field emission
+// would cancel by a factor of about 170. Below 10 V/m they are the
+// derivatives of the Richardson-Schottky j and q; at Ew = 0 the field
+// derivatives are +infinity (the Schottky lowering grows as sqrt(Ew)).
+// The Richardson factor scales all eight fields.
+// Accuracy: each derivative within 1e-5 of an independent long-double
+// reference (differentiated at fixed energy, not at fixed y), relative to
+// |derivative| for j's and to max(|derivative|, (|q| + kT j) / x) for q's,
+// x the variable, on 50-3000 K, 1e7-1e10 V/m, 2.5-5.5 eV.
+// Cost: about 1.2 times the abscissae of currentAndEnergyFlux (the
+// derivatives resolve the Fermi edge more finely in cold emission).
+// ---------------------------------------------------------------------------
+
+// j and q as currentAndEnergyFlux gives them with the same options, bit
+// for bit, and their derivatives.
+struct Derivatives {
+  double j_A_per_m2;
+  double q_W_per_m2;
+  double dj_dTw_A_per_m2K;
+  double dj_dEw_A_per_Vm;     // A/(m**2) per V/m, that is A/(m V)
+  double dj_dAf_A_per_m2eV;
+  double dq_dTw_W_per_m2K;
+  double dq_dEw_W_per_Vm;     // W/(m**2) per V/m, that is W/(m V)
+  double dq_dAf_W_per_m2eV;
+};
+// Errors: InvalidArgument; IntegrationError when an integration (of a value
+// or of a derivative) does not converge; with ErrorMode::nan every field of
+// that point is NaN.
+Derivatives derivatives(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+// The array form, point by point as jMG's array call (sharing each field's
+// barrier tables, spreading the points over threads, the same errors and
+// error mode), each value bit for bit the single call's.
+struct DerivativesArrays {
+  std::vector<double> j_A_per_m2;
+  std::vector<double> q_W_per_m2;
+  std::vector<double> dj_dTw_A_per_m2K;
+  std::vector<double> dj_dEw_A_per_Vm;
+  std::vector<double> dj_dAf_A_per_m2eV;
+  std::vector<double> dq_dTw_W_per_m2K;
+  std::vector<double> dq_dEw_W_per_Vm;
+  std::vector<double> dq_dAf_W_per_m2eV;
+};
+DerivativesArrays derivatives(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                              std::span<const double> Af_eV, unsigned threads = 0, const Options& options = {});
 
 // The total-energy distribution of the emitted electrons, dj/dE in
 // A m**-2 eV**-1, at the point for each total energy in energies_eV (eV
