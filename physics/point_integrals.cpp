@@ -13,13 +13,16 @@ namespace {
 
 // The Fermi edge shapes the integral while it lies at most this many kT
 // beyond the end of the range, and while its share of the current is at
-// least fermiEdgeShare (a thousandth of the accuracy aimed at, 1e-5).
+// least this share of the accuracy aimed at (1e-8 for the default 1e-5, to
+// the bit).
 constexpr double fermiEdgeReach_kT = 10.0;
-constexpr double fermiEdgeShare = 1e-8;
+constexpr double fermiEdgeShareOfTolerance = 1e-3;
 
 }  // namespace
 
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, const Barrier& barrier) {
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, const Barrier& barrier,
+                              double tolerance) {
+  const double fermiEdgeShare = fermiEdgeShareOfTolerance * tolerance;
   const FermiEdgeStage unresolved{rombergPointsPerExtrapolation, 0};
   const double end = barrier.range().end();
   const double yFermi = params.DelA_kT / params.Af_kT;
@@ -37,6 +40,8 @@ FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
 PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const RombergSettings& settings,
                       const EmissionModel& model) {
   PointSetup point{};
+  point.barrier = &barrier;
+  point.Ew = barrier.Ew();
   point.Tw = Tw;
   point.Af = Af;
   point.A = model.richardsonConstant();
@@ -46,7 +51,7 @@ PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const Romber
   point.settings = settings;
   point.edgeEvaluations = 0;
   if (settings.rule == ConvergenceRule::confirmed) {
-    const FermiEdgeStage edge = fermiEdgeStage(point.params, point.z, point.C, barrier);
+    const FermiEdgeStage edge = fermiEdgeStage(point.params, point.z, point.C, barrier, settings.confirmationTolerance);
     point.settings.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);
     point.edgeEvaluations = edge.evaluations;
   }

@@ -75,15 +75,18 @@ using JmgOutcome = PointOutcome<1>;
 // where it lies inside the barrier's range or within fermiEdgeReach_kT
 // beyond it (z, the level at its end in kT, above -fermiEdgeReach_kT), and
 // where the current's integrand there, over the width w, is above 0 and at
-// least fermiEdgeShare of the current that the closed-form term C and it
-// give together; elsewhere (thermionic emission) it is
+// least a thousandth of the tolerance of the current that the closed-form
+// term C and it give together; elsewhere (thermionic emission) it is
 // rombergPointsPerExtrapolation. evaluations is the one integrand value
 // this costs (0 where the edge lies out of reach).
 struct FermiEdgeStage {
   int stage;
   std::int64_t evaluations;
 };
-FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, const Barrier& barrier);
+// tolerance is the integration's relative tolerance (its confirmation's):
+// the edge counts down to a thousandth of it.
+FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C, const Barrier& barrier,
+                              double tolerance = RombergSettings{}.confirmationTolerance);
 
 // The point (Tw in K, Af in eV) at the barrier's field, from 10 V/m on: the
 // settings' rule, with the default rule's first accepted stage set by
@@ -93,6 +96,19 @@ PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const Romber
 
 // The point below 10 V/m (field Ew in V/m), with the Richardson constant A.
 RichardsonSchottkyPoint richardsonSchottkyPoint(double Ew, double Tw, double Af, double A);
+
+// The integration settings of a relative tolerance (the library's
+// Options::relativeTolerance) under a rule: the tolerance is the
+// confirmation's, and a stage passes at a tenth of it, as the program's
+// 1e-6 beside its 1e-5 (for 1e-5 both are the default settings' bits).
+inline RombergSettings toleranceSettings(double relativeTolerance, ConvergenceRule rule = ConvergenceRule::confirmed) {
+  constexpr double passShare = 1e-6 / 1e-5;
+  RombergSettings settings;
+  settings.rule = rule;
+  settings.confirmationTolerance = relativeTolerance;
+  settings.relativeTolerance = relativeTolerance * passShare;
+  return settings;
+}
 
 // The settings of a component's convergence test, from the point's: a
 // component whose integrand changes sign is also tested against the

@@ -11,11 +11,15 @@
 
 namespace emission {
 
+class Barrier;
+
 // One point from 10 V/m on.
 struct PointSetup {
-  double Tw;  // wall temperature, K
-  double Af;  // work function, eV
-  double A;   // Richardson constant, A/(m**2 K**2)
+  const Barrier* barrier;  // the field's barrier (for tails that read it at the hand-over level)
+  double Ew;               // field, V/m
+  double Tw;               // wall temperature, K
+  double Af;               // work function, eV
+  double A;                // Richardson constant, A/(m**2 K**2)
   IntegrandParams params;
   double z;  // the hand-over level of the barrier, in kT from the Fermi level
   double C;  // the current's closed-form term above z (the model's)

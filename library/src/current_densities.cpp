@@ -22,6 +22,12 @@ PointValues<1> jMGKernel(const FieldEvaluator& field, double Tw, double Af) {
   return {{outcome[0].value}, outcome.failure};
 }
 
+// jMG and its error estimate.
+PointValues<2> jMGWithErrorKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const JmgOutcome outcome = field.jmgAt(Tw, Af);
+  return {{outcome[0].value, outcome[0].error}, outcome.failure};
+}
+
 PointValues<1> jRKernel(double Tw, double /*Ew: no field in Richardson's formula*/, double Af,
                         const EmissionModel& model) {
   return {{richardsonCurrent(Tw, Af, model.richardsonConstant())}};
@@ -52,6 +58,10 @@ using Values = std::span<const double>;
 double jMG(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
   return only(valuesAtPoint<1>("jMG", library::jMGKernel, Tw_K, Ew_V_per_m, Af_eV, options));
 }
+Estimate jMGWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  const auto v = valuesAtPoint<2>("jMGWithError", library::jMGWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV, options);
+  return {v[0], v[1]};
+}
 double jR(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
   return only(valuesAtPoint<1>("jR", library::jRKernel, Tw_K, Ew_V_per_m, Af_eV, options));
 }
@@ -67,6 +77,10 @@ double jH(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) 
 
 std::vector<double> jMG(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
   return only(valuesAtPoints<1>("jMG", library::jMGKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));
+}
+Estimates jMGWithError(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  auto v = valuesAtPoints<2>("jMGWithError", library::jMGWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options);
+  return {std::move(v[0]), std::move(v[1])};
 }
 std::vector<double> jR(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
   return only(valuesAtPoints<1>("jR", library::jRKernel, Tw_K, Ew_V_per_m, Af_eV, threads, options));

@@ -34,6 +34,26 @@ PointValues<1> meanEnergyKernel(const FieldEvaluator& field, double Tw, double A
   return {{o[1].value / o[0].value}, o.failure};
 }
 
+// The forms with error estimates: each value followed by its error.
+PointValues<4> currentAndEnergyFluxWithErrorKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  return {{o[0].value, o[0].error, o[1].value, o[1].error}, o.failure};
+}
+
+PointValues<2> energyFluxWithErrorKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  return {{o[1].value, o[1].error}, o.failure};
+}
+
+// The mean energy's error from j's and q's, to first order and added in
+// magnitude (each is an estimate of a bound): |d(q/j)| <= (|dq| + |q/j| |dj|) / |j|.
+PointValues<2> meanEnergyWithErrorKernel(const FieldEvaluator& field, double Tw, double Af) {
+  const PointOutcome<2> o = field.integralsAt<CurrentAndEnergyFluxIntegrals>(Tw, Af);
+  const double j = o[0].value;
+  const double mean = o[1].value / j;
+  return {{mean, (o[1].error + std::abs(mean) * o[0].error) / std::abs(j)}, o.failure};
+}
+
 }  // namespace
 }  // namespace library
 
@@ -52,6 +72,40 @@ CurrentAndEnergyFlux currentAndEnergyFlux(double Tw_K, double Ew_V_per_m, double
   const auto v =
       valuesAtPoint<2>("currentAndEnergyFlux", library::currentAndEnergyFluxKernel, Tw_K, Ew_V_per_m, Af_eV, options);
   return {v[0], v[1]};
+}
+
+Estimate energyFluxWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  const auto v =
+      valuesAtPoint<2>("energyFluxWithError", library::energyFluxWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV, options);
+  return {v[0], v[1]};
+}
+Estimate meanEnergyWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  const auto v =
+      valuesAtPoint<2>("meanEnergyWithError", library::meanEnergyWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV, options);
+  return {v[0], v[1]};
+}
+CurrentAndEnergyFluxEstimate currentAndEnergyFluxWithError(double Tw_K, double Ew_V_per_m, double Af_eV,
+                                                           const Options& options) {
+  const auto v = valuesAtPoint<4>("currentAndEnergyFluxWithError", library::currentAndEnergyFluxWithErrorKernel, Tw_K,
+                                  Ew_V_per_m, Af_eV, options);
+  return {{v[0], v[1]}, {v[2], v[3]}};
+}
+
+Estimates energyFluxWithError(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  auto v = valuesAtPoints<2>("energyFluxWithError", library::energyFluxWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV,
+                             threads, options);
+  return {std::move(v[0]), std::move(v[1])};
+}
+Estimates meanEnergyWithError(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {
+  auto v = valuesAtPoints<2>("meanEnergyWithError", library::meanEnergyWithErrorKernel, Tw_K, Ew_V_per_m, Af_eV,
+                             threads, options);
+  return {std::move(v[0]), std::move(v[1])};
+}
+CurrentAndEnergyFluxEstimates currentAndEnergyFluxWithError(Values Tw_K, Values Ew_V_per_m, Values Af_eV,
+                                                            unsigned threads, const Options& options) {
+  auto v = valuesAtPoints<4>("currentAndEnergyFluxWithError", library::currentAndEnergyFluxWithErrorKernel, Tw_K,
+                             Ew_V_per_m, Af_eV, threads, options);
+  return {{std::move(v[0]), std::move(v[1])}, {std::move(v[2]), std::move(v[3])}};
 }
 
 std::vector<double> energyFlux(Values Tw_K, Values Ew_V_per_m, Values Af_eV, unsigned threads, const Options& options) {

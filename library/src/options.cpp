@@ -6,6 +6,7 @@
 
 #include "library/src/arguments.h"
 #include "library/src/message_text.h"
+#include "physics/point_integrals.h"
 
 namespace emission::library {
 
@@ -25,8 +26,17 @@ void checkOptions(const char* function, const Options& options) {
     throw std::invalid_argument(refusal(function, "richardsonFactor",
                                         "= " + decimal(options.richardsonFactor) + " is not a positive finite number"));
   }
+  if (options.model.kind() == Model::Kind::curved) {
+    throw std::invalid_argument(refusal(function, "model", "= Model::curved is not available yet"));
+  }
   if (options.model != Model::approximate && options.model != Model::exact) {
     throw std::invalid_argument(refusal(function, "model", "is no Model"));
+  }
+  if (!(options.relativeTolerance >= smallestRelativeTolerance &&
+        options.relativeTolerance <= largestRelativeTolerance)) {
+    throw std::invalid_argument(
+        refusal(function, "relativeTolerance",
+                "= " + decimal(options.relativeTolerance) + " is not a finite number within [1e-12, 1e-2]"));
   }
   if (options.errors != ErrorMode::raise && options.errors != ErrorMode::nan) {
     throw std::invalid_argument(refusal(function, "errors", "is no ErrorMode"));
@@ -43,19 +53,19 @@ EmissionModel emissionModel(const Options& options) {
 }
 
 RombergSettings integrationSettings(const Options& options) {
-  RombergSettings settings;
+  ConvergenceRule rule = ConvergenceRule::confirmed;
   switch (options.convergence) {
     case Convergence::confirmed:
-      settings.rule = ConvergenceRule::confirmed;
+      rule = ConvergenceRule::confirmed;
       break;
     case Convergence::singleStage:
-      settings.rule = ConvergenceRule::singleStage;
+      rule = ConvergenceRule::singleStage;
       break;
     case Convergence::none:
-      settings.rule = ConvergenceRule::none;
+      rule = ConvergenceRule::none;
       break;
   }
-  return settings;
+  return toleranceSettings(options.relativeTolerance, rule);
 }
 
 }  // namespace emission::library

@@ -93,13 +93,18 @@ inline std::vector<Real> quadratureBreaks(const PointLevels& p) {
   return breaks;
 }
 
-// jMG of the model whose barrier function is v (the closed approximation by
-// default; the exact model's test passes Murphy and Good's v itself).
-inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = barrierFunction) {
+// The part of the current's integral below z, in kT units (times A Tw**2
+// it is the current of those levels), of the model whose barrier function
+// is v, with the quadrature's own error estimate (absolute).
+struct IntegralBelow {
+  Real value;
+  Real error;
+};
+inline IntegralBelow integralBelowHandOver(Real Ew, Real Tw, Real Af, Real (*v)(Real) = barrierFunction,
+                                           Real tolerance = referenceTolerance) {
   const auto [TunnelFac, Af_kT, DelA_kT, z] = pointLevels(Ew, Tw, Af);
-
-  // Below z, in the barrier variable y (u = Af_kT - DelA_kT / y, du =
-  // DelA_kT / y**2 dy): transmission times supply.
+  // In the barrier variable y (u = Af_kT - DelA_kT / y, du = DelA_kT / y**2
+  // dy): transmission times supply.
   auto below = [&](Real y) -> Real {
     if (y <= 0) return 0;
     const Real exponent = TunnelFac * v(y) / (y * std::sqrt(y));
@@ -111,10 +116,21 @@ inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = 
   Real error = 0;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     Real pieceError = 0;
-    total += Quadrature::integrate(below, breaks[i], breaks[i + 1], 15, referenceTolerance, &pieceError);
+    total += Quadrature::integrate(below, breaks[i], breaks[i + 1], 15, tolerance, &pieceError);
     error += pieceError;
   }
+  return {total, error};
+}
+
+// jMG of the model whose barrier function is v (the closed approximation by
+// default; the exact model's test passes Murphy and Good's v itself), with
+// the exact supply integral above z.
+inline ReferenceValue referenceJmg(Real Ew, Real Tw, Real Af, Real (*v)(Real) = barrierFunction) {
+  const IntegralBelow below = integralBelowHandOver(Ew, Tw, Af, v);
+  Real total = below.value;
+  Real error = below.error;
   // Above z the barrier is no obstacle: the supply alone.
+  const Real z = pointLevels(Ew, Tw, Af).z;
   Real topError = 0;
   total += Quadrature::integrate(supply, z, std::numeric_limits<Real>::infinity(), 15, referenceTolerance, &topError);
   error += topError;

@@ -14,12 +14,29 @@
 
 namespace {
 
-// What eval computes for a function name.
+// The options of every evaluation: the defaults with the model, on the
+// calling thread alone (COMSOL spreads its assembly over its own threads).
+etf_options evaluationOptions(int model) {
+  etf_options options = etf_default_options();
+  options.model = model;
+  options.threads = 1;
+  return options;
+}
+
+// A function's values on a block: in[k] holds argument k at the n points.
+// Returns the C interface's result (0, the failed points, or a refusal).
+using BlockFunction = int (*)(const double* const* in, std::size_t n, double* out, int* status);
+
+// A quantity of the point (Tw, Ew, Af) under one model.
+template <int model, auto quantity>
+int pointQuantity(const double* const* in, std::size_t n, double* out, int* status) {
+  const etf_options options = evaluationOptions(model);
+  return quantity(&options, n, in[0], in[1], in[2], out, status);
+}
+
 struct ComsolFunction {
   const char* name;
-  int model;
-  int (*compute)(const etf_options*, size_t, const double*, const double*, const double*, double*, int*);
-  const char* unit;
+  BlockFunction compute;
 };
 
 // Arguments of every function: Tw [K], Ew [V/m], Af [eV].
@@ -27,11 +44,11 @@ constexpr int pointArguments = 3;
 constexpr const char* argumentNames[pointArguments] = {"Tw", "Ew", "Af"};
 
 constexpr ComsolFunction functions[] = {
-    {"jMG", ETF_MODEL_APPROXIMATE, etf_jmg, "A/m^2"},
-    {"jMG_exact", ETF_MODEL_EXACT, etf_jmg, "A/m^2"},
-    {"q", ETF_MODEL_APPROXIMATE, etf_energy_flux, "W/m^2"},
-    {"q_exact", ETF_MODEL_EXACT, etf_energy_flux, "W/m^2"},
-    {"mean_energy", ETF_MODEL_APPROXIMATE, etf_mean_energy, "eV"},
+    {"jMG", pointQuantity<ETF_MODEL_APPROXIMATE, etf_jmg>},
+    {"jMG_exact", pointQuantity<ETF_MODEL_EXACT, etf_jmg>},
+    {"q", pointQuantity<ETF_MODEL_APPROXIMATE, etf_energy_flux>},
+    {"q_exact", pointQuantity<ETF_MODEL_EXACT, etf_energy_flux>},
+    {"mean_energy", pointQuantity<ETF_MODEL_APPROXIMATE, etf_mean_energy>},
 };
 
 std::string& lastError() {
@@ -50,15 +67,6 @@ const ComsolFunction* findFunction(const char* name) {
     if (std::strcmp(f.name, name) == 0) return &f;
   }
   return nullptr;
-}
-
-// The options of every evaluation: the defaults, on the calling thread
-// alone (COMSOL spreads its assembly over its own threads).
-etf_options evaluationOptions(int model) {
-  etf_options options = etf_default_options();
-  options.model = model;
-  options.threads = 1;
-  return options;
 }
 
 int fail(std::string text) {
@@ -88,10 +96,8 @@ int evaluate(const char* func, int nArgs, const double** inReal, const double** 
       }
     }
   }
-  const etf_options options = evaluationOptions(function->model);
   std::vector<int> status(static_cast<std::size_t>(blockSize));
-  const int failed = function->compute(&options, static_cast<std::size_t>(blockSize), inReal[0], inReal[1], inReal[2],
-                                       outReal, status.data());
+  const int failed = function->compute(inReal, static_cast<std::size_t>(blockSize), outReal, status.data());
   if (failed != 0) return fail(name + ": " + etf_last_error());
   if (outImag != nullptr) std::fill(outImag, outImag + blockSize, 0.0);
   return 1;

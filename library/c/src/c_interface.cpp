@@ -19,7 +19,7 @@ constexpr std::size_t integrationChunkPoints = 4096;
 
 // The quantity of one output from the C++ library's array and single calls.
 template <auto arrayCall, auto singleCall>
-PointQuantity oneOutput(const char* function, std::size_t chunkPoints) {
+constexpr PointQuantity oneOutput(const char* function, std::size_t chunkPoints) {
   return {function,
           [](Values Tw, Values Ew, Values Af, unsigned threads, const Options& options) {
             return ArrayValues{arrayCall(Tw, Ew, Af, threads, options)};
@@ -72,7 +72,7 @@ etf_options etf_default_options(void) {
 
 int etf_jmg(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m, const double* Af_eV,
             double* jmg, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::jMG), static_cast<SingleFunction>(e::jMG)>("etf_jmg",
                                                                                          integrationChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "jmg", jmg, status);
@@ -80,35 +80,35 @@ int etf_jmg(const etf_options* options, size_t n, const double* Tw_K, const doub
 
 int etf_jr(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m, const double* Af_eV,
            double* jr, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::jR), static_cast<SingleFunction>(e::jR)>("etf_jr", formulaChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "jr", jr, status);
 }
 
 int etf_jrs(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m, const double* Af_eV,
             double* jrs, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::jRS), static_cast<SingleFunction>(e::jRS)>("etf_jrs", formulaChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "jrs", jrs, status);
 }
 
 int etf_jfn(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m, const double* Af_eV,
             double* jfn, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::jFN), static_cast<SingleFunction>(e::jFN)>("etf_jfn", formulaChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "jfn", jfn, status);
 }
 
 int etf_jh(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m, const double* Af_eV,
            double* jh, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::jH), static_cast<SingleFunction>(e::jH)>("etf_jh", formulaChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "jh", jh, status);
 }
 
 int etf_energy_flux(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
                     const double* Af_eV, double* q, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::energyFlux), static_cast<SingleFunction>(e::energyFlux)>(
           "etf_energy_flux", integrationChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "q", q, status);
@@ -116,7 +116,7 @@ int etf_energy_flux(const etf_options* options, size_t n, const double* Tw_K, co
 
 int etf_mean_energy(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
                     const double* Af_eV, double* mean_energy_eV, int* status) {
-  static const PointQuantity quantity =
+  static constexpr PointQuantity quantity =
       oneOutput<static_cast<ArrayFunction>(e::meanEnergy), static_cast<SingleFunction>(e::meanEnergy)>(
           "etf_mean_energy", integrationChunkPoints);
   return compute(quantity, options, n, Tw_K, Ew_V_per_m, Af_eV, "mean_energy_eV", mean_energy_eV, status);
@@ -124,7 +124,7 @@ int etf_mean_energy(const etf_options* options, size_t n, const double* Tw_K, co
 
 int etf_current_and_energy_flux(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
                                 const double* Af_eV, double* j, double* q, int* status) {
-  static const PointQuantity quantity = {
+  static constexpr PointQuantity quantity = {
       "etf_current_and_energy_flux",
       [](Values Tw, Values Ew, Values Af, unsigned threads, const e::Options& options) {
         e::CurrentAndEnergyFluxes values = e::currentAndEnergyFlux(Tw, Ew, Af, threads, options);

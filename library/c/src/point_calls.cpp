@@ -138,7 +138,9 @@ int computeAtPoints(const PointQuantity& quantity, const etf_options* options, s
       if (stopRequested()) {
         failures.note(
             first, [&] { return cancelledText(first); }, n - first);
-        for (const Output& output : outputs) std::fill(output.values + first, output.values + n, nan);
+        for (const Output& output : outputs) {
+          for (std::size_t i = first; i < n; ++i) output.values[i * output.stride] = nan;
+        }
         if (status != nullptr) std::fill(status + first, status + n, ETF_ECANCELLED);
         break;
       }
@@ -163,7 +165,8 @@ int computeAtPoints(const PointQuantity& quantity, const etf_options* options, s
       // Written once the chunk's inputs are read: an output may be an input.
       for (std::size_t o = 0; o < outputs.size(); ++o) {
         for (std::size_t k = 0; k < count; ++k) {
-          outputs[o].values[first + k] = values.empty() || codes[k] != ETF_OK ? nan : values[o][k];
+          outputs[o].values[(first + k) * outputs[o].stride] =
+              values.empty() || codes[k] != ETF_OK ? nan : values[o][k];
         }
       }
       if (status != nullptr) std::copy(codes.begin(), codes.end(), status + first);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,25 +18,28 @@ using Values = std::span<const double>;
 using ArrayValues = std::vector<std::vector<double>>;
 
 // A quantity of the points (Tw_K, Ew_V_per_m, Af_eV), as the C++ library
-// computes it.
+// computes it: plain function pointers, so that a constant of it is built
+// without allocating (nothing can throw before a C function's guard).
 struct PointQuantity {
   const char* function;  // the C name, e.g. "etf_jmg"
   // The array call (with the options' ErrorMode::nan): its values.
-  std::function<ArrayValues(Values Tw, Values Ew, Values Af, unsigned threads, const Options&)> atPoints;
+  ArrayValues (*atPoints)(Values Tw, Values Ew, Values Af, unsigned threads, const Options&);
   // The single call, with ErrorMode::raise: asked again at a point whose
   // value is NaN, it throws the exception that tells why (or returns when
   // NaN is the quantity's own value there).
-  std::function<void(double Tw, double Ew, double Af, const Options&)> atPoint;
+  void (*atPoint)(double Tw, double Ew, double Af, const Options&);
   // Points per array call: the stop request is polled between calls. A
   // formula costs tens of nanoseconds a point, an integration microseconds:
   // either way a chunk takes milliseconds.
   std::size_t chunkPoints;
 };
 
-// An output array with its name in the C signature.
+// An output array with its name in the C signature: point i's value at
+// values[i * stride] (a stride above 1 for a field of an array of structs).
 struct Output {
   const char* name;
   double* values;
+  std::size_t stride = 1;
 };
 
 // The quantity at n points into the outputs: the C interface's return value.

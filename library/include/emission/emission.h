@@ -56,18 +56,45 @@
 
 namespace emission {
 
-// The treatment of the image-force barrier in jMG.
-enum class Model {
-  // emission_TF's model: the closed approximation vMG of the barrier
-  // function v(y) (within 2e-4 of the exact one) and a rational approximation
-  // of the closed-form term. It puts jMG up to a few tenths of a percent
-  // below exact Murphy-Good (manual: physics).
-  approximate,
+// The potential barrier the integrated quantities (jMG, the energy flux, the
+// mean energy, the energy distribution, the inversion temperature) use: a
+// value, so that a model with parameters stands beside the plain ones in
+// the same Options field. Compare with ==: options.model == Model::exact.
+class Model {
+ public:
+  enum class Kind { approximate, exact, curved };
+
+  // emission_TF's model: the planar image-force barrier with the closed
+  // approximation vMG of the barrier function v(y) (within 2e-4 of the
+  // exact one) and a rational approximation of the closed-form term. It
+  // puts jMG up to a few tenths of a percent below exact Murphy-Good
+  // (manual: physics).
+  static const Model approximate;
   // Murphy and Good's v(y) from complete elliptic integrals and the
   // closed-form term -Li2(-exp(-z)) itself, for comparison with codes that
   // use the exact model. It costs little more than the approximate model.
-  exact,
+  static const Model exact;
+  // The barrier of a curved emitter of apex radius radius_m (m) whose apex
+  // field is gamma times the far field. Declared for the model to come:
+  // every call given it throws std::invalid_argument ("not available yet").
+  static Model curved(double radius_m, double gamma) { return Model(Kind::curved, radius_m, gamma); }
+
+  constexpr Kind kind() const { return kind_; }
+  // The curved model's parameters; 0 for the planar models.
+  constexpr double radius_m() const { return radius_m_; }
+  constexpr double gamma() const { return gamma_; }
+
+  friend constexpr bool operator==(const Model&, const Model&) = default;
+
+ private:
+  constexpr Model(Kind kind, double radius_m, double gamma) : kind_(kind), radius_m_(radius_m), gamma_(gamma) {}
+
+  Kind kind_;
+  double radius_m_;
+  double gamma_;
 };
+inline constexpr Model Model::approximate{Model::Kind::approximate, 0.0, 0.0};
+inline constexpr Model Model::exact{Model::Kind::exact, 0.0, 0.0};
 
 // When a Romberg integration (of jMG, the energy flux, the energy
 // distribution) accepts a stage.
@@ -100,6 +127,16 @@ struct Options {
   double richardsonFactor = 1.0;
   ErrorMode errors = ErrorMode::raise;
   Convergence convergence = Convergence::confirmed;
+  // The relative accuracy every integrated quantity aims at (jMG, the
+  // energy flux, the mean energy, the energy distribution, the inversion
+  // temperature's search). Under the default rule a stage whose last
+  // extrapolation step is within a tenth of it is accepted once the next
+  // stage's extrapolation agrees with it to half of it; the energy flux is
+  // measured against the integral of the magnitude of its integrand as
+  // well. The default 1e-5 is the program's. Finite and within [1e-12,
+  // 1e-2], else std::invalid_argument naming relativeTolerance and its
+  // value. The ...WithError forms below report what was reached.
+  double relativeTolerance = 1e-5;
   // Array calls poll it between points (energyDistribution between
   // energies): once stop is requested, the threads finish the point in hand
   // and stop, and the call throws Cancelled after every thread it started
@@ -333,6 +370,66 @@ std::vector<double> meanEnergy(std::span<const double> Tw_K, std::span<const dou
 CurrentAndEnergyFluxes currentAndEnergyFlux(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
                                             std::span<const double> Af_eV, unsigned threads = 0,
                                             const Options& options = {});
+
+// ---------------------------------------------------------------------------
+// Values with their error estimates. Each integrated quantity has a form
+// ...WithError that returns the value, bit for bit that of the plain call
+// with the same options, beside the absolute estimate of its integration
+// error:
+// - jMG: the accepted Romberg extrapolation's error estimate (the larger of
+//   its last correction and its change to the next stage's extrapolation)
+//   times the integral's scale, DelA/kT * A Tw**2;
+// - energyFlux: the same for q's integral, times DelA/kT * A Tw**2 kT;
+// - meanEnergy: propagated from j's and q's, (|dq| + |q/j| |dj|) / |j|;
+// - currentAndEnergyFlux: both.
+// The error is NaN where the value is NaN (ErrorMode::nan) and 0 below
+// 10 V/m, where the value is a closed formula. Under the default rule
+// (Convergence::confirmed) it bounds the true error in practice: on the
+// accuracy grid of the tests the true error is at most 1.5 times the
+// estimate (docs/numerics.md). Under Convergence::singleStage and ::none it
+// is no bound: it can be hundreds to thousands of times too small.
+// Errors, threads and array conventions: as the plain calls.
+// ---------------------------------------------------------------------------
+
+// A value and the absolute estimate of its integration error, in the
+// value's unit.
+struct Estimate {
+  double value;
+  double error;
+};
+
+// The array form: one value and one error per point.
+struct Estimates {
+  std::vector<double> value;
+  std::vector<double> error;
+};
+
+Estimate jMGWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+Estimate energyFluxWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+Estimate meanEnergyWithError(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options = {});
+
+struct CurrentAndEnergyFluxEstimate {
+  Estimate j_A_per_m2;
+  Estimate q_W_per_m2;
+};
+CurrentAndEnergyFluxEstimate currentAndEnergyFluxWithError(double Tw_K, double Ew_V_per_m, double Af_eV,
+                                                           const Options& options = {});
+
+Estimates jMGWithError(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m, std::span<const double> Af_eV,
+                       unsigned threads = 0, const Options& options = {});
+Estimates energyFluxWithError(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                              std::span<const double> Af_eV, unsigned threads = 0, const Options& options = {});
+Estimates meanEnergyWithError(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
+                              std::span<const double> Af_eV, unsigned threads = 0, const Options& options = {});
+
+struct CurrentAndEnergyFluxEstimates {
+  Estimates j_A_per_m2;
+  Estimates q_W_per_m2;
+};
+CurrentAndEnergyFluxEstimates currentAndEnergyFluxWithError(std::span<const double> Tw_K,
+                                                            std::span<const double> Ew_V_per_m,
+                                                            std::span<const double> Af_eV, unsigned threads = 0,
+                                                            const Options& options = {});
 
 // The total-energy distribution of the emitted electrons, dj/dE in
 // A m**-2 eV**-1, at the point for each total energy in energies_eV (eV
