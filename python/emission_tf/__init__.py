@@ -69,6 +69,8 @@ _HOMES = {
     "energy_distribution": "energy",
     "inversion_temperature": "energy",
     "NoInversionTemperature": "energy",
+    "derivatives": "partial_derivatives",
+    "Derivatives": "partial_derivatives",
     "read_table": "table",
     "ResultTable": "table",
     "TableFormatError": "table",

@@ -105,6 +105,16 @@ py::tuple asPython(const emission::CurrentAndEnergyFlux& value) {
 py::tuple asPython(emission::CurrentAndEnergyFluxes&& values) {
   return py::make_tuple(asArray(std::move(values.j_A_per_m2)), asArray(std::move(values.q_W_per_m2)));
 }
+py::tuple asPython(const emission::Derivatives& d) {
+  return py::make_tuple(d.j_A_per_m2, d.q_W_per_m2, d.dj_dTw_A_per_m2K, d.dj_dEw_A_per_Vm, d.dj_dAf_A_per_m2eV,
+                        d.dq_dTw_W_per_m2K, d.dq_dEw_W_per_Vm, d.dq_dAf_W_per_m2eV);
+}
+py::tuple asPython(emission::DerivativesArrays&& d) {
+  return py::make_tuple(asArray(std::move(d.j_A_per_m2)), asArray(std::move(d.q_W_per_m2)),
+                        asArray(std::move(d.dj_dTw_A_per_m2K)), asArray(std::move(d.dj_dEw_A_per_Vm)),
+                        asArray(std::move(d.dj_dAf_A_per_m2eV)), asArray(std::move(d.dq_dTw_W_per_m2K)),
+                        asArray(std::move(d.dq_dEw_W_per_Vm)), asArray(std::move(d.dq_dAf_W_per_m2eV)));
+}
 
 template <class Result>
 using ArrayFunction = Result (*)(std::span<const double>, std::span<const double>, std::span<const double>, unsigned,
@@ -299,6 +309,8 @@ PYBIND11_MODULE(_core, m) {
                  emission::currentAndEnergyFlux, 4>(
       m, "current_and_energy_flux",
       "(jMG in A/m**2, energy flux in W/m**2) at every point, from one integration each.");
+  defineQuantity<emission::DerivativesArrays, emission::Derivatives, emission::derivatives, emission::derivatives, 4>(
+      m, "derivatives", "(j, q and their derivatives in Tw, Ew and Af) at every point, from one integration each.");
   m.def(
       "energy_distribution",
       [](double Tw, double Ew, double Af, const FlatArray& E, const std::string& model, double richardsonFactor,
