@@ -22,8 +22,29 @@ __all__ = ["derivatives", "Derivatives"]
 
 
 class Derivatives(NamedTuple):
-    """j, q and their partial derivatives, floats for a point or arrays of the
-    broadcast shape. Units: A/m**2, W/m**2, per K, per V/m, per eV."""
+    """j, q and their partial derivatives, as derivatives returns them.
+
+    Parameters
+    ----------
+    j, q : float or ndarray
+        jMG (A/m**2) and the energy flux (W/m**2; > 0: the wall cools),
+        current_and_energy_flux's values bit for bit.
+    dj_dTw, dj_dEw, dj_dAf : float or ndarray
+        Derivatives of j: A/(m**2 K), A/(m V), A/(m**2 eV).
+    dq_dTw, dq_dEw, dq_dAf : float or ndarray
+        Derivatives of q: W/(m**2 K), W/(m V), W/(m**2 eV).
+
+    Raises
+    ------
+    TypeError
+        Not eight fields (as any NamedTuple).
+
+    Examples
+    --------
+    >>> d = Derivatives(*range(8))
+    >>> d.dj_dAf, d._fields[5]
+    (4, 'dq_dTw')
+    """
 
     j: float | NDArray[np.float64]  #: jMG, A/m**2 (current_and_energy_flux's bits)
     q: float | NDArray[np.float64]  #: energy flux, W/m**2 (> 0: the wall cools)

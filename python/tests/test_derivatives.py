@@ -47,10 +47,11 @@ def test_richardson_factor_scales_all_eight():
 
 
 def test_work_function_derivative_matches_a_central_difference():
-    # Where j changes smoothly with Af, a central difference of jMG is good
-    # to about h**2 j''' / 6 ~ 1e-7 relative with h = 1e-4 eV.
-    h = 1e-4
-    difference = (et.jMG(2000.0, 1e9, 4.5 + h) - et.jMG(2000.0, 1e9, 4.5 - h)) / (2 * h)
+    # A fourth-order central difference of jMG with h = 2e-3 eV (about kT / 85
+    # at 2000 K): truncation near (h / kT)**4 / 30, below 1e-8.
+    h = 2e-3
+    j = [et.jMG(2000.0, 1e9, 4.5 + k * h) for k in (-2, -1, 1, 2)]
+    difference = (j[0] - 8 * j[1] + 8 * j[2] - j[3]) / (12 * h)
     assert et.derivatives(2000.0, 1e9, 4.5).dj_dAf == pytest.approx(difference, rel=1e-5)
 
 
