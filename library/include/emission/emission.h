@@ -477,10 +477,10 @@ struct Derivatives {
   double j_A_per_m2;
   double q_W_per_m2;
   double dj_dTw_A_per_m2K;
-  double dj_dEw_A_per_Vm;     // A/(m**2) per V/m, that is A/(m V)
+  double dj_dEw_A_per_Vm;  // A/(m**2) per V/m, that is A/(m V)
   double dj_dAf_A_per_m2eV;
   double dq_dTw_W_per_m2K;
-  double dq_dEw_W_per_Vm;     // W/(m**2) per V/m, that is W/(m V)
+  double dq_dEw_W_per_Vm;  // W/(m**2) per V/m, that is W/(m V)
   double dq_dAf_W_per_m2eV;
 };
 // Errors: InvalidArgument; IntegrationError when an integration (of a value
