@@ -209,7 +209,7 @@ ETF_API int etf_inversion_temperature(const etf_options* options, size_t n, cons
 /** @brief jMG and the energy flux with their partial derivatives in the wall
  * temperature, the field and the work function: the C++ library's
  * emission::Derivatives, field by field. Analytic, under the integral sign,
- * in the same Romberg pass as j and q (docs: derivatives). */
+ * in the same Romberg pass as j and q (manual: derivatives). */
 typedef struct etf_derivatives_t {
   double j_A_per_m2;        /**< jMG, etf_current_and_energy_flux's j bit for bit */
   double q_W_per_m2;        /**< the energy flux, etf_current_and_energy_flux's q bit for bit */
