@@ -251,8 +251,11 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     integer(c_int) :: codes(size(values)), failed
+    ! The estimates go through an array of this procedure: the caller's
+    ! may be absent or not contiguous.
+    real(c_double), allocatable, target :: estimates(:)
     type(c_ptr) :: error_pointer
     integer :: n
     n = size(values)
@@ -263,7 +266,8 @@ contains
         error = ieee_value(error, ieee_quiet_nan)
         return
       end if
-      if (n > 0) error_pointer = c_loc(error)
+      allocate (estimates(max(n, 1)))
+      error_pointer = c_loc(estimates)
     end if
     if (.not. (fits(size(Tw), n) .and. fits(size(Ew), n) .and. fits(size(Af), n))) then
       call refuse_sizes(values, status, info)
@@ -282,6 +286,7 @@ contains
     end if
     failed = f(options_or_defaults(options), int(n, c_size_t), at_points(Tw, n), at_points(Ew, n), &
                at_points(Af, n), values, error_pointer, codes)
+    if (present(error) .and. failed >= 0) error = estimates(1:n)
     if (present(status) .and. failed >= 0) status = codes
     if (present(info)) info = failed
   end subroutine compute
@@ -313,7 +318,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_jmg, Tw, Ew, Af, jmg, status, options, info, error)
   end subroutine jmg_points
 
@@ -333,7 +338,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_jr, Tw, Ew, Af, jr, status, options, info, error)
   end subroutine jr_points
 
@@ -353,7 +358,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_jrs, Tw, Ew, Af, jrs, status, options, info, error)
   end subroutine jrs_points
 
@@ -373,7 +378,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_jfn, Tw, Ew, Af, jfn, status, options, info, error)
   end subroutine jfn_points
 
@@ -393,7 +398,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_jh, Tw, Ew, Af, jh, status, options, info, error)
   end subroutine jh_points
 
@@ -413,7 +418,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_energy_flux, Tw, Ew, Af, q, status, options, info, error)
   end subroutine energy_flux_points
 
@@ -433,7 +438,7 @@ contains
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    real(c_double), intent(out), optional :: error(:)
     call compute(c_mean_energy, Tw, Ew, Af, mean_energy, status, options, info, error)
   end subroutine mean_energy_points
 
