@@ -62,6 +62,8 @@ namespace emission {
 // the same Options field. Compare with ==: options.model == Model::exact.
 class Model {
  public:
+  // Which barrier: the planar image-force barrier in the approximate or the
+  // exact Murphy-Good model, or a curved emitter's.
   enum class Kind { approximate, exact, curved };
 
   // emission_TF's model: the planar image-force barrier with the closed
