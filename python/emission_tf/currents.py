@@ -271,7 +271,7 @@ def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]
 _INTEGRAL = """rtol : float
         Relative tolerance of the Romberg integration, a finite number
         within [1e-12, 1e-2]; the default 1e-5 is the program's and gives
-        its bits (manual: Python options).
+        its bits (manual: python_options).
     return_error : bool
         True: return (value, error) instead of the value, the error the
         absolute estimate of the value's integration error (NaN where the
