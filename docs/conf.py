@@ -246,6 +246,9 @@ def check_manual_names(app) -> None:
     missing = sorted({f"{path.relative_to(ROOT)}: manual: {name}" for path in sources
                       for name in MANUAL_NAME.findall(path.read_text(encoding="utf-8"))
                       if not any((DOCS / f"{name}{suffix}").exists() for suffix in (".md", ".rst", ".ipynb"))})
+    # A name on the next line would escape the check (and a reader's search).
+    missing += sorted(f"{path.relative_to(ROOT)}: 'manual:' at a line's end" for path in sources
+                      if re.search(r"manual:[ \t]*\n", path.read_text(encoding="utf-8")))
     if missing:
         raise RuntimeError("pointers to manual pages that do not exist:\n" + "\n".join(missing))
 
