@@ -91,7 +91,13 @@ class _Package(types.ModuleType):
         if name == "__version__":
             value = importlib.import_module(f"{__name__}._core").__version__
         elif name in _HOMES:
-            value = getattr(importlib.import_module(f"{__name__}.{_HOMES[name]}"), name)
+            home = importlib.import_module(f"{__name__}.{_HOMES[name]}")
+            # Importing the home binds its module to its own name here (the
+            # module derivatives over the function derivatives): every name
+            # it is home to is bound now, so that none is left shadowed.
+            for public in [other for other, module in _HOMES.items() if module == _HOMES[name]]:
+                setattr(self, public, getattr(home, public))
+            value = getattr(home, name)
         else:
             raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
         # Kept, so that the next use is an ordinary attribute lookup.

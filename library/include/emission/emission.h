@@ -79,8 +79,8 @@ class Model {
   // The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
   // radius radius_m (m, finite, at least 1e-9) whose apex field Ew_V_per_m
   // is gamma (finite, above 1) times the far field, with its exact Gamow
-  // exponent; as radius_m grows it meets the exact model (docs,
-  // "Curved emitters"). jMG, the energy flux, the mean energy, the energy
+  // exponent; as radius_m grows it meets the exact model
+  // (manual: curved_barrier). jMG, the energy flux, the mean energy, the energy
   // distribution and the inversion temperature take it; the closed
   // formulas ignore the model. An invalid radius or gamma throws
   // std::invalid_argument naming it, whatever the error mode; a point whose
