@@ -95,7 +95,7 @@ HEADERS = sorted(header for top in ROOT.iterdir()
                  for header in top.glob("**/include/emission/*.h"))
 breathe_default_project = "emission"
 breathe_domain_by_extension = {"h": "cpp"}
-breathe_default_members = ("members",)
+breathe_default_members = ("members", "undoc-members")
 
 
 def run_doxygen(app) -> None:
@@ -111,7 +111,9 @@ def run_doxygen(app) -> None:
         "XML_OUTPUT": "xml",
         "GENERATE_HTML": "NO",
         "GENERATE_LATEX": "NO",
-        "EXTRACT_ALL": "NO",
+        # Every declaration of the public headers, an undocumented one too
+        # (a nested enum named in a documented signature must resolve).
+        "EXTRACT_ALL": "YES",
         "MARKDOWN_SUPPORT": "NO",
         "AUTOLINK_SUPPORT": "NO",
         "JAVADOC_AUTOBRIEF": "NO",

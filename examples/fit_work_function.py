@@ -7,8 +7,9 @@ scattered by 5 % log-normal noise, as a probe's readings would be. Then the
 work function is fitted to it by least squares on the logarithm of the
 current density (the noise is relative, and the curve spans ten decades):
 with scipy.optimize.least_squares where SciPy is installed, else by
-Gauss-Newton steps in plain NumPy. The figure shows data, fit and
-residuals.
+Gauss-Newton steps in plain NumPy. Both take the Jacobian from the analytic
+derivative dj/dAf that emission_tf.derivatives returns with j, not from
+finite differences. The figure shows data, fit and residuals.
 
     PYTHONPATH=build/python python3 examples/fit_work_function.py --out fit.png
 
@@ -42,18 +43,26 @@ def residuals(af: float, Ew: np.ndarray, j: np.ndarray) -> np.ndarray:
     return np.log(et.jMG(WALL_TEMPERATURE_K, Ew, af)) - np.log(j)
 
 
+def residuals_and_jacobian(af: float, Ew: np.ndarray, j: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
+    """The misfit and its derivative in af, d ln(j_model)/dAf =
+    (dj/dAf) / j_model, from one call of emission_tf.derivatives."""
+    d = et.derivatives(WALL_TEMPERATURE_K, Ew, af)
+    return np.log(d.j) - np.log(j), (d.dj_dAf / d.j)[:, None]
+
+
 def fit_with_scipy(Ew, j, start: float) -> tuple[float, float]:
     from scipy.optimize import least_squares
-    result = least_squares(lambda p: residuals(p[0], Ew, j), [start], bounds=([0.5], [10.0]), x_scale=[0.1])
+    result = least_squares(lambda p: residuals(p[0], Ew, j), [start],
+                           jac=lambda p: residuals_and_jacobian(p[0], Ew, j)[1], bounds=([0.5], [10.0]),
+                           x_scale=[0.1])
     return result.x[0], standard_error(result.fun, result.jac)
 
 
 def fit_with_numpy(Ew, j, start: float, steps: int = 30) -> tuple[float, float]:
-    """Gauss-Newton on the one parameter, derivative by central difference."""
-    af, delta = start, 1e-6
+    """Gauss-Newton on the one parameter with the analytic derivative."""
+    af = start
     for _ in range(steps):
-        r = residuals(af, Ew, j)
-        jacobian = ((residuals(af + delta, Ew, j) - residuals(af - delta, Ew, j)) / (2 * delta))[:, None]
+        r, jacobian = residuals_and_jacobian(af, Ew, j)
         step = np.linalg.lstsq(jacobian, -r, rcond=None)[0][0]
         af += step
         if abs(step) < 1e-10:

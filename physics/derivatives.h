@@ -56,9 +56,7 @@ namespace emission {
 // and s = -Ew dz/dEw.
 inline double closedFormSlopeAt(const PointSetup& point) { return closedFormTermSlope(point.z, point.closedForm); }
 inline double energySupplyAt(const PointSetup& point) { return point.z * supplyAt(point.z) + supplyAbove(point.z); }
-inline double handOverShift(const PointSetup& point) {
-  return point.params.DelA_kT / (2 * upperIntegrationLimit);
-}
+inline double handOverShift(const PointSetup& point) { return point.params.DelA_kT / (2 * upperIntegrationLimit); }
 
 // The Richardson-Schottky values j = A Tw**2 exp(-b), b = (Af - DelA) / kT,
 // and q = j (Af - DelA + 2 kT), differentiated.
@@ -173,10 +171,9 @@ struct EnergyFluxWorkFunctionSlope : DerivativeComponent {
 // j, q and their six derivatives in one pass, in the order of the public
 // emission::Derivatives: j and q are the current-and-energy-flux pass's
 // values bit for bit (their weights, tails, scales and tests are the same).
-using DerivativeIntegrals =
-    PointIntegrals<CurrentDensity, EnergyFluxDensity, CurrentTemperatureSlope, CurrentFieldSlope,
-                   CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope, EnergyFluxFieldSlope,
-                   EnergyFluxWorkFunctionSlope>;
+using DerivativeIntegrals = PointIntegrals<CurrentDensity, EnergyFluxDensity, CurrentTemperatureSlope,
+                                           CurrentFieldSlope, CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope,
+                                           EnergyFluxFieldSlope, EnergyFluxWorkFunctionSlope>;
 
 // The derivatives of a point on its own.
 inline PointOutcome<DerivativeIntegrals::size> evaluateDerivatives(double Ew, double Tw, double Af,

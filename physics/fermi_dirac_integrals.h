@@ -37,7 +37,6 @@ double supplyAbove(double z);
 // cancellation: log1p(exp(-u)) for u >= 0, -u + log1p(exp(u)) below.
 double supplyAt(double u);
 
-
 // pi**2/6 = zeta(2), the constant of the reflection of C.
 inline constexpr double zeta2 = std::numbers::pi * std::numbers::pi / 6;
 

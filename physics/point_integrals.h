@@ -126,8 +126,7 @@ RombergSettings componentSettings(const PointSetup& point) {
   if (Component::changesSign) settings.l1Tolerance = point.settings.relativeTolerance;
   if constexpr (requires { Component::magnitudeShare; }) settings.l1Tolerance *= Component::magnitudeShare;
   if constexpr (requires { Component::testedAgainstTail; }) {
-    const double bound =
-        point.settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
+    const double bound = point.settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
     // An infinite or NaN bound (an overflowed point) is no bound.
     if (Component::testedAgainstTail && std::isfinite(bound)) settings.absoluteTolerance = bound;
   }

@@ -22,8 +22,8 @@ struct PointSetup {
   double Af;               // work function, eV
   double A;                // Richardson constant, A/(m**2 K**2)
   IntegrandParams params;
-  double z;  // the hand-over level of the barrier, in kT from the Fermi level
-  double C;  // the current's closed-form term above z (the model's)
+  double z;                    // the hand-over level of the barrier, in kT from the Fermi level
+  double C;                    // the current's closed-form term above z (the model's)
   MurphyGoodModel closedForm;  // the model whose closed-form term C is
   // The integration settings of the point (the default rule's first
   // accepted stage resolves the Fermi edge), and the one integrand value

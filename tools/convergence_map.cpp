@@ -11,9 +11,12 @@
 // Usage:
 //   convergence_map grid Af Twlo Twhi Twstep log10Ewlo log10Ewhi decadeStep [referenceEvery]
 //   convergence_map random count seed [referenceEvery]
-// Prints one line per rule (none, single_stage, confirmed): the points
+// Prints one line per rule (none, single_stage, confirmed at the default
+// tolerance 1e-5, and confirmed at the relative tolerance 1e-9): the points
 // compared (proxy current at least 1e-290 A/m**2), the integrand
-// evaluations, the counts above 1e-6, 1e-5 and 1e-4, and the worst point;
+// evaluations, the failures, the counts above 2e-9 (where the current is
+// at least 1e-250 A/m**2), 1e-6, 1e-5 and 1e-4,
+// and the worst point;
 // and a line with the proxy's largest deviation from the reference.
 #include <array>
 #include <cmath>
@@ -45,6 +48,7 @@ using namespace emission;
 // Currents below this have no representable integrand to speak of.
 constexpr double smallestCurrent_A_per_m2 = 1e-290;
 constexpr double proxyAgreement = 1e-11;
+constexpr double tightBoundFloor_A_per_m2 = 1e-250;
 constexpr int proxyFirstStage = 10;
 
 struct Point {
@@ -82,9 +86,10 @@ double proxyIntegral(const TabulatedIntegrand<CurrentDensity>& f, int firstStage
 
 struct RuleTally {
   const char* name;
-  ConvergenceRule rule;
+  RombergSettings settings;
   std::int64_t evaluations = 0;
-  std::int64_t above[3] = {0, 0, 0};  // 1e-6, 1e-5, 1e-4
+  std::int64_t above[4] = {0, 0, 0, 0};  // 2e-9, 1e-6, 1e-5, 1e-4
+  std::int64_t failures = 0;
   double worst = 0;
   Point worstAt{};
   double worstValue = 0, worstProxy = 0;
@@ -94,8 +99,11 @@ void tally(RuleTally& t, const Point& p, double value, double proxy, std::int64_
   t.evaluations += evaluations;
   double error = value == proxy ? 0.0 : std::abs(value / proxy - 1);
   if (std::isnan(error)) error = INFINITY;
-  const double bounds[3] = {1e-6, 1e-5, 1e-4};
-  for (int i = 0; i < 3; ++i) t.above[i] += error > bounds[i];
+  // The tight tolerance's bound holds where the current is at least
+  // 1e-250 A/m**2: below it the integrand's values near the underflow lose
+  // digits.
+  const double bounds[4] = {2e-9, 1e-6, 1e-5, 1e-4};
+  for (int i = 0; i < 4; ++i) t.above[i] += error > bounds[i] && (i > 0 || proxy >= tightBoundFloor_A_per_m2);
   if (error > t.worst) {
     t.worst = error;
     t.worstAt = p;
@@ -143,9 +151,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  RuleTally rules[] = {{"none", ConvergenceRule::none},
-                       {"single_stage", ConvergenceRule::singleStage},
-                       {"confirmed", ConvergenceRule::confirmed}};
+  RuleTally rules[] = {{"none", toleranceSettings(1e-5, ConvergenceRule::none)},
+                       {"single_stage", toleranceSettings(1e-5, ConvergenceRule::singleStage)},
+                       {"confirmed", toleranceSettings(1e-5)},
+                       {"confirmed_rtol_1e-9", toleranceSettings(1e-9)}};
   std::int64_t compared = 0, belowFloor = 0, failures = 0, referenceChecks = 0;
   double proxyWorst = 0;
   Point proxyWorstAt{};
@@ -170,8 +179,9 @@ int main(int argc, char** argv) {
     }
     ++compared;
     for (RuleTally& t : rules) {
-      const JmgOutcome o = evaluatePointIntegrals<JmgIntegrals>(*table, p.Tw, p.Af, RombergSettings{.rule = t.rule});
+      const JmgOutcome o = evaluatePointIntegrals<JmgIntegrals>(*table, p.Tw, p.Af, t.settings);
       failures += o.failure != IntegrationFailure::none;
+      t.failures += o.failure != IntegrationFailure::none;
       tally(t, p, o[0].value, proxy, o.evaluations);
     }
     if (referenceEvery > 0 && compared % referenceEvery == 0) {
@@ -188,11 +198,12 @@ int main(int argc, char** argv) {
               static_cast<long long>(compared), static_cast<long long>(belowFloor), static_cast<long long>(failures));
   for (const RuleTally& t : rules) {
     std::printf(
-        "rule %-12s evaluations %lld above_1e-6 %lld above_1e-5 %lld above_1e-4 %lld worst %.3g at %.2f K %.6g V/m "
-        "%.4g eV (%.6e vs %.6e)\n",
-        t.name, static_cast<long long>(t.evaluations), static_cast<long long>(t.above[0]),
-        static_cast<long long>(t.above[1]), static_cast<long long>(t.above[2]), t.worst, t.worstAt.Tw, t.worstAt.Ew,
-        t.worstAt.Af, t.worstValue, t.worstProxy);
+        "rule %-12s evaluations %lld failures %lld above_2e-9 %lld above_1e-6 %lld above_1e-5 %lld above_1e-4 %lld "
+        "worst %.3g at %.2f K %.6g V/m %.4g eV (%.6e vs %.6e)\n",
+        t.name, static_cast<long long>(t.evaluations), static_cast<long long>(t.failures),
+        static_cast<long long>(t.above[0]), static_cast<long long>(t.above[1]), static_cast<long long>(t.above[2]),
+        static_cast<long long>(t.above[3]), t.worst, t.worstAt.Tw, t.worstAt.Ew, t.worstAt.Af, t.worstValue,
+        t.worstProxy);
   }
   std::printf("proxy_vs_reference checks %lld worst %.3g at %.2f K %.6g V/m %.4g eV\n",
               static_cast<long long>(referenceChecks), proxyWorst, proxyWorstAt.Tw, proxyWorstAt.Ew, proxyWorstAt.Af);

@@ -35,9 +35,11 @@ int main() {
         for (double Tw : ref::broadGridTemperatures_K) {
           const ref::Derivatives d =
               ref::derivatives(Tw, Ew, Af, exact ? ref::Barrier::exact : ref::Barrier::approximate);
-          std::printf("    {%g, %g, %g, %d, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.3Lg},\n",
-                      Tw, Ew, Af, exact ? 1 : 0, d.j, d.q, d.dj_dTw, d.dj_dEw, d.dj_dAf, d.dq_dTw, d.dq_dEw,
-                      d.dq_dAf, d.kT, d.relativeError);
+          std::printf(
+              "    {%g, %g, %g, %d, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, %.20LgL, "
+              "%.3Lg},\n",
+              Tw, Ew, Af, exact ? 1 : 0, d.j, d.q, d.dj_dTw, d.dj_dEw, d.dj_dAf, d.dq_dTw, d.dq_dEw, d.dq_dAf, d.kT,
+              d.relativeError);
         }
       }
     }

@@ -1,6 +1,7 @@
 """The tutorial notebook runs top to bottom in a fresh kernel, draws its
-figures, recovers the work function its noisy curve was made with and finds
-the inversion temperatures of the library."""
+figures, recovers the work function its noisy curve was made with, finds
+the inversion temperatures of the library and solves a cathode's energy
+balance by Newton's method."""
 
 from __future__ import annotations
 
@@ -26,3 +27,9 @@ def test_the_tutorial_runs_top_to_bottom(tmp_path):
     assert 0 < error < 0.01 and abs(af - 4.5) < 4 * error
     # T* at 1e9 V/m and 4.5 eV, as library/tests and README give it.
     assert "1e+09 V/m: the emission heats the wall below T* = 261.1 K" in printed
+    # Newton's method on the cathode's energy balance, with the analytic
+    # dq/dTw: quadratic convergence to a balance within a watt per m**2.
+    steps = re.findall(r"step (\d+): Tw = ", printed)
+    assert 3 <= len(steps) <= 6
+    balance = float(re.search(r"balance off by (\S+) W/m²", printed)[1])
+    assert abs(balance) < 1.0

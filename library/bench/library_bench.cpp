@@ -11,6 +11,9 @@
 // Each array call reports its time as a fraction of the straightforward
 // one, both from the fastest of their iterations in this run.
 //
+// Derivatives: the array call of derivatives against jMG's, taking turns,
+// and its integrand evaluations against those of j and q alone.
+//
 // Models: the array call on one thread with the approximate and the exact
 // Murphy-Good model taking turns in every iteration, and the exact model's
 // time as a multiple of the approximate one's.
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -26,6 +30,8 @@
 #include "bench/bench_cases.h"
 #include "emission/emission.h"
 #include "ground/fp_mode.h"
+#include "physics/derivatives.h"
+#include "physics/field_evaluator.h"
 #include "physics/point_integrals.h"
 
 namespace {
@@ -181,5 +187,56 @@ BENCHMARK(BM_LargeSweep_currentAndEnergyFluxOverJmg)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(9);
+
+}  // namespace
+
+namespace {
+
+// The derivatives' price: the array call of derivatives (j, q and their six
+// derivatives from one pass) against the jMG array call alone, over the
+// large sweep, the two taking turns within every iteration. ratio = fastest
+// derivatives / fastest jMG; pairedRatio = the median over the iterations
+// of the two calls' ratio within each. evaluationsOverCurrentAndEnergyFlux:
+// the integrand evaluations of the derivatives' pass over those of j and q
+// alone, summed over the sweep (tabulated, as the array calls are).
+void BM_LargeSweep_derivativesOverJmg(benchmark::State& state) {
+  const SweepPoints& sweep = largeSweepPoints();
+  const std::vector<double> Af = {workFunction_eV};
+  const auto threads = static_cast<unsigned>(state.range(0));
+  const std::vector<std::vector<double>> seconds = emission::bench::secondsOfTurns(state, 2, [&](std::size_t variant) {
+    if (variant == 0) {
+      const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
+      benchmark::DoNotOptimize(j.data());
+    } else {
+      const emission::DerivativesArrays all = emission::derivatives(sweep.Tw, sweep.Ew, Af, threads);
+      benchmark::DoNotOptimize(all.dq_dAf_W_per_m2eV.data());
+    }
+  });
+  const double jMGFastest = emission::bench::fastest(seconds[0]);
+  const double derivativesFastest = emission::bench::fastest(seconds[1]);
+  state.counters["jMG_s"] = jMGFastest;
+  state.counters["derivatives_s"] = derivativesFastest;
+  state.counters["ratio"] = derivativesFastest / jMGFastest;
+  state.counters["pairedRatio"] = emission::bench::medianPairedRatio(seconds, 1);
+  state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+  std::int64_t withDerivatives = 0;
+  std::int64_t valuesAlone = 0;
+  {
+    const emission::FlushToZeroScope flushing;
+    const std::size_t temperaturesPerField = static_cast<std::size_t>(emission::bench::largeSweep.NstepsTw) + 1;
+    for (std::size_t first = 0; first < sweep.Tw.size(); first += temperaturesPerField) {
+      const emission::FieldEvaluator field(sweep.Ew[first], static_cast<std::int64_t>(temperaturesPerField),
+                                           emission::JmgEvaluation::tabulated);
+      for (std::size_t i = first; i < first + temperaturesPerField; ++i) {
+        withDerivatives += field.integralsAt<emission::DerivativeIntegrals>(sweep.Tw[i], workFunction_eV).evaluations;
+        valuesAlone +=
+            field.integralsAt<emission::CurrentAndEnergyFluxIntegrals>(sweep.Tw[i], workFunction_eV).evaluations;
+      }
+    }
+  }
+  state.counters["evaluationsOverCurrentAndEnergyFlux"] =
+      static_cast<double>(withDerivatives) / static_cast<double>(valuesAlone);
+}
+BENCHMARK(BM_LargeSweep_derivativesOverJmg)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 }  // namespace

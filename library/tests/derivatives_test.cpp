@@ -19,12 +19,12 @@ namespace {
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 std::array<double, 8> fieldsOf(const Derivatives& d) {
-  return {d.j_A_per_m2,      d.q_W_per_m2,      d.dj_dTw_A_per_m2K, d.dj_dEw_A_per_Vm,
+  return {d.j_A_per_m2,        d.q_W_per_m2,       d.dj_dTw_A_per_m2K, d.dj_dEw_A_per_Vm,
           d.dj_dAf_A_per_m2eV, d.dq_dTw_W_per_m2K, d.dq_dEw_W_per_Vm,  d.dq_dAf_W_per_m2eV};
 }
 
 std::array<double, 8> fieldsOf(const DerivativesArrays& d, std::size_t i) {
-  return {d.j_A_per_m2[i],       d.q_W_per_m2[i],       d.dj_dTw_A_per_m2K[i], d.dj_dEw_A_per_Vm[i],
+  return {d.j_A_per_m2[i],        d.q_W_per_m2[i],       d.dj_dTw_A_per_m2K[i], d.dj_dEw_A_per_Vm[i],
           d.dj_dAf_A_per_m2eV[i], d.dq_dTw_W_per_m2K[i], d.dq_dEw_W_per_Vm[i],  d.dq_dAf_W_per_m2eV[i]};
 }
 
@@ -56,7 +56,8 @@ TEST(DerivativesCallTest, ArrayCallGivesTheSingleCallsAndCurrentAndEnergyFluxBit
     for (std::size_t i = 0; i < Tw.size(); ++i) {
       const std::array<double, 8> single = fieldsOf(derivatives(Tw[i], Ew[i], 4.5, options));
       const std::array<double, 8> inArray = fieldsOf(all, i);
-      for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(bits(inArray[k]), bits(single[k])) << "point " << i << ", field " << k;
+      for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(bits(inArray[k]), bits(single[k])) << "point " << i << ", field " << k;
       EXPECT_EQ(bits(single[0]), bits(fluxes.j_A_per_m2[i])) << "point " << i;
       EXPECT_EQ(bits(single[1]), bits(fluxes.q_W_per_m2[i])) << "point " << i;
       const CurrentAndEnergyFlux pair = currentAndEnergyFlux(Tw[i], Ew[i], 4.5, options);

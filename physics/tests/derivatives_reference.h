@@ -169,8 +169,7 @@ inline Derivatives derivatives(Real Tw, Real Ew, Real Af, Barrier barrier = Barr
            integrateAbove(currentSlope);
   });
   const Bracket QT = bracket([&] {
-    return integrateBelow([&](Real y) { return barrierAt(y).D * energySlope(level(y)); }) +
-           integrateAbove(energySlope);
+    return integrateBelow([&](Real y) { return barrierAt(y).D * energySlope(level(y)); }) + integrateAbove(energySlope);
   });
   auto spread = [&](Real y, Real Barrierside::*slope) {
     const Barrierside b = barrierAt(y);
@@ -213,11 +212,10 @@ inline Derivatives derivatives(Real Tw, Real Ew, Real Af, Barrier barrier = Barr
   // for q's at least (|q| + kT j) / x, x the variable (in the brackets'
   // units (|Q| + J), times kT / Af for the work function).
   const Real qScale = std::abs(Q.value) + J.value;
-  d.relativeError = std::max({J.error / J.value, Q.error / qScale, JT.error / std::abs(JT.value),
-                              JA.error / std::abs(JA.value), JE.error / std::abs(JE.value),
-                              QT.error / std::max(std::abs(QT.value), qScale),
-                              QA.error / std::max(std::abs(QA.value), qScale * kT / Af),
-                              QE.error / std::max(std::abs(QE.value), qScale)});
+  d.relativeError = std::max(
+      {J.error / J.value, Q.error / qScale, JT.error / std::abs(JT.value), JA.error / std::abs(JA.value),
+       JE.error / std::abs(JE.value), QT.error / std::max(std::abs(QT.value), qScale),
+       QA.error / std::max(std::abs(QA.value), qScale * kT / Af), QE.error / std::max(std::abs(QE.value), qScale)});
   return d;
 }
 

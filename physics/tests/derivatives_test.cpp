@@ -27,9 +27,7 @@ namespace ref = reference;
 
 constexpr std::size_t J = 0, Q = 1, JT = 2, JE = 3, JA = 4, QT = 5, QE = 6, QA = 7;
 
-EmissionModel modelOf(bool exact) {
-  return {exact ? MurphyGoodModel::exact : MurphyGoodModel::approximate, 1.0};
-}
+EmissionModel modelOf(bool exact) { return {exact ? MurphyGoodModel::exact : MurphyGoodModel::approximate, 1.0}; }
 ref::Barrier barrierOf(bool exact) { return exact ? ref::Barrier::exact : ref::Barrier::approximate; }
 
 std::array<long double, 8> fieldsOf(const ref::Derivatives& d) {
@@ -96,7 +94,10 @@ TEST(DerivativesReferenceTest, AgreesWithCentralDifferencesOfItsValues) {
     bool exact;
   };
   constexpr Point points[] = {
-      {2500, 1e6, 4.5, false}, {300, 1e10, 4.5, false}, {2000, 3e9, 4.5, true}, {1200, 1e9, 3.5, true},
+      {2500, 1e6, 4.5, false},
+      {300, 1e10, 4.5, false},
+      {2000, 3e9, 4.5, true},
+      {1200, 1e9, 3.5, true},
   };
   for (const Point& p : points) {
     const ref::Derivatives d = ref::derivatives(p.Tw, p.Ew, p.Af, barrierOf(p.exact));
@@ -165,8 +166,8 @@ TEST(DerivativesAccuracyTest, AgreeWithTheReferenceOnTheBroadGrid) {
     for (std::size_t k = 0; k < 8; ++k) r[k] += share[k];
     const std::array<double, 8> d = deviations(o, r, p.kT, p.Tw, p.Ew, p.Af);
     for (std::size_t k = JT; k < 8; ++k) {
-      EXPECT_LT(d[k], derivativeTolerance) << "component " << k << " at " << p.Tw << " K, " << p.Ew << " V/m, "
-                                           << p.Af << " eV, " << (p.exact ? "exact" : "approximate");
+      EXPECT_LT(d[k], derivativeTolerance) << "component " << k << " at " << p.Tw << " K, " << p.Ew << " V/m, " << p.Af
+                                           << " eV, " << (p.exact ? "exact" : "approximate");
     }
     ++compared;
   }

@@ -14,6 +14,7 @@
 #include "ground/fp_mode.h"
 #include "physics/integrand_params.h"
 #include "physics/murphy_good.h"
+#include "physics/tests/energy_flux_reference_values.h"
 #include "physics/tests/long_double_reference.h"
 
 namespace emission {
@@ -64,6 +65,30 @@ TEST(ErrorEstimateTest, BoundsTheTrueErrorOfJmgUnderTheDefaultRule) {
     }
   }
   EXPECT_GT(compared, 300);
+}
+
+TEST(ErrorEstimateTest, BoundsTheTrueErrorOfTheEnergyFluxAndMeanEnergyUnderTheDefaultRule) {
+  // The pinned long-double reference of the broad grid, both models
+  // (energy_flux_reference_values.h, converged to 1e-10 of |q| + kT j): the
+  // true error of q is at most 1.5 times its estimate (measured: at most
+  // 1.12 times), up to the reference's own error. The mean energy's
+  // propagated estimate bounds its error likewise in the exact model; the
+  // reference's j takes the exact supply integral above z, which the
+  // approximate model's closed-form term approximates (q's takes the exact
+  // one in both models).
+  const FlushToZeroScope programMode;
+  for (const reference::PinnedFluxes& r : reference::broadGridFluxes) {
+    const PointOutcome<2> o = evaluateCurrentAndEnergyFlux(r.Ew, r.Tw, r.Af, {}, {r.model, 1.0});
+    const auto where = testing::Message()
+                       << r.Tw << " K, " << r.Ew << " V/m, " << r.Af << " eV, model " << static_cast<int>(r.model);
+    ASSERT_EQ(o.failure, IntegrationFailure::none) << where;
+    const double referenceError = 1e-10 * (std::abs(r.q) + r.kT * r.j);
+    EXPECT_LE(std::abs(o[1].value - r.q), 1.5 * o[1].error + referenceError) << where;
+    if (r.model != MurphyGoodModel::exact) continue;
+    const double mean = o[1].value / o[0].value;
+    const double meanError = (o[1].error + std::abs(mean) * o[0].error) / std::abs(o[0].value);
+    EXPECT_LE(std::abs(mean - r.q / r.j), 1.5 * meanError + 2 * referenceError / r.j) << where;
+  }
 }
 
 TEST(ErrorEstimateTest, IsNoBoundUnderTheLegacyRules) {

@@ -62,10 +62,8 @@ def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMod
     for keyword, value in (("errors", errors), ("convergence", convergence)):
         if not isinstance(value, str):
             raise TypeError(f"{name}: {keyword} must be a string, not {value!r}")
-    if not isinstance(model, str):
-        if not isinstance(model, CurvedBarrier):
-            raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
-        raise NotImplementedError(f"{name}: model={model!r}: this build of emission_tf lacks the curved barrier")
+    if not isinstance(model, (str, CurvedBarrier)):
+        raise TypeError(f"{name}: model must be 'approximate', 'exact' or a CurvedBarrier, not {model!r}")
     if type(richardson_factor) is not float and not is_real_scalar(richardson_factor):
         raise TypeError(f"{name}: richardson_factor must be a real number, not {richardson_factor!r}")
     if type(rtol) is not float and not is_real_scalar(rtol):

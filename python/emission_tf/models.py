@@ -23,7 +23,10 @@ class CurvedBarrier:
     is `gamma` times the field far out, with the image potential of a
     sphere (Kyritsakis and Xanthakis, Proc. R. Soc. A 471, 20140811
     (2015)). Ew is then the local field at the apex. As R grows the barrier
-    becomes the planar one of model="exact".
+    becomes the planar one of model="exact". Valid where the barrier's top
+    lies above the Fermi level (else ValueError naming Af, or NaN under
+    errors="nan") and the barrier is short against the radius; the manual's
+    page on curved emitters gives the limits, the accuracy and the cost.
 
     Parameters
     ----------
@@ -46,6 +49,9 @@ class CurvedBarrier:
     >>> import emission_tf as et
     >>> et.CurvedBarrier(radius=20e-9, gamma=10.0)
     CurvedBarrier(radius=2e-08, gamma=10.0)
+    >>> tip = et.CurvedBarrier(radius=20e-9, gamma=10.0)
+    >>> round(et.jMG(300.0, 6e9, 4.5, model=tip) / et.jMG(300.0, 6e9, 4.5, model="exact"), 3)
+    0.67
     >>> et.CurvedBarrier(radius=0.5e-9, gamma=10.0)
     Traceback (most recent call last):
         ...

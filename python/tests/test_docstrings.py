@@ -6,6 +6,7 @@ from __future__ import annotations
 import doctest
 import importlib
 import inspect
+import os
 import subprocess
 import sys
 
@@ -13,8 +14,8 @@ import pytest
 
 import emission_tf as et
 
-MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.models", "emission_tf.table",
-           "emission_tf.figures", "emission_tf.energy_figures"]
+MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.derivatives", "emission_tf.models",
+           "emission_tf.table", "emission_tf.figures", "emission_tf.energy_figures"]
 
 
 @pytest.mark.parametrize("name", MODULES)
@@ -58,3 +59,15 @@ def test_the_package_works_without_docstrings():
     assert done.returncode == 0, done.stderr
     # The literals of test_currents.py and test_energy.py.
     assert done.stdout == "None 33044.53617883431 116235.31712212418\n"
+
+
+def test_the_python_options_page_examples_run_as_written():
+    # The manual's page on rtol, return_error and the models shows calls
+    # with their results.
+    page = os.path.join(os.environ["EMISSION_SOURCE_DIR"], "docs", "python_options.md")
+    with open(page, encoding="utf-8") as stream:
+        test = doctest.DocTestParser().get_doctest(stream.read(), {"et": et}, "python_options.md", page, 0)
+    assert test.examples
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0

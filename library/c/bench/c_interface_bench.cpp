@@ -45,7 +45,8 @@ Points comsolBlock() {
   return p;
 }
 
-using CFunction = int (*)(const etf_options*, size_t, const double*, const double*, const double*, double*, int*);
+using CFunction = int (*)(const etf_options*, size_t, const double*, const double*, const double*, double*, double*,
+                          int*);
 using CppArray = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
                                          unsigned, const emission::Options&);
 
@@ -60,7 +61,7 @@ void BM_CAgainstCpp(benchmark::State& state, Points (*points)(), CFunction c, Cp
   double fastestC = std::numeric_limits<double>::infinity(), fastestCpp = fastestC;
   for (auto _ : state) {
     const auto start = Clock::now();
-    c(&options, n, p.Tw.data(), p.Ew.data(), p.Af.data(), values.data(), status.data());
+    c(&options, n, p.Tw.data(), p.Ew.data(), p.Af.data(), values.data(), nullptr, status.data());
     const auto middle = Clock::now();
     std::vector<double> cppValues = cpp(p.Tw, p.Ew, p.Af, 1, {});
     const auto end = Clock::now();

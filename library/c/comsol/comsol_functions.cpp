@@ -31,7 +31,20 @@ using BlockFunction = int (*)(const double* const* in, std::size_t n, double* ou
 template <int model, auto quantity>
 int pointQuantity(const double* const* in, std::size_t n, double* out, int* status) {
   const etf_options options = evaluationOptions(model);
-  return quantity(&options, n, in[0], in[1], in[2], out, status);
+  return quantity(&options, n, in[0], in[1], in[2], out, nullptr, status);
+}
+
+// A partial derivative of jMG or q under one model, for COMSOL's
+// declaration of the functions' derivatives.
+template <int model, double etf_derivatives_t::*field>
+int derivative(const double* const* in, std::size_t n, double* out, int* status) {
+  const etf_options options = evaluationOptions(model);
+  std::vector<etf_derivatives_t> all(n);
+  const int failed = etf_derivatives(&options, n, in[0], in[1], in[2], all.data(), status);
+  if (failed >= 0) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = all[i].*field;
+  }
+  return failed;
 }
 
 struct ComsolFunction {
@@ -49,6 +62,18 @@ constexpr ComsolFunction functions[] = {
     {"q", pointQuantity<ETF_MODEL_APPROXIMATE, etf_energy_flux>},
     {"q_exact", pointQuantity<ETF_MODEL_EXACT, etf_energy_flux>},
     {"mean_energy", pointQuantity<ETF_MODEL_APPROXIMATE, etf_mean_energy>},
+    {"djdT", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dj_dTw_A_per_m2K>},
+    {"djdE", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dj_dEw_A_per_Vm>},
+    {"djdAf", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dj_dAf_A_per_m2eV>},
+    {"dqdT", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dq_dTw_W_per_m2K>},
+    {"dqdE", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dq_dEw_W_per_Vm>},
+    {"dqdAf", derivative<ETF_MODEL_APPROXIMATE, &etf_derivatives_t::dq_dAf_W_per_m2eV>},
+    {"djdT_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dj_dTw_A_per_m2K>},
+    {"djdE_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dj_dEw_A_per_Vm>},
+    {"djdAf_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dj_dAf_A_per_m2eV>},
+    {"dqdT_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dTw_W_per_m2K>},
+    {"dqdE_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dEw_W_per_Vm>},
+    {"dqdAf_exact", derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dAf_W_per_m2eV>},
 };
 
 std::string& lastError() {

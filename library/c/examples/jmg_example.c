@@ -31,6 +31,8 @@ int main(void) {
   /* The exact Murphy-Good model, one point. */
   options.model = ETF_MODEL_EXACT;
   double jmg;
-  if (etf_jmg(&options, 1, Tw_K, Ew_V_per_m, Af_eV, &jmg, NULL) == 0) printf("exact model: jMG = %.17g A/m**2\n", jmg);
+  if (etf_jmg(&options, 1, Tw_K, Ew_V_per_m, Af_eV, &jmg, NULL, NULL) == 0) {
+    printf("exact model: jMG = %.17g A/m**2\n", jmg);
+  }
   return 0;
 }

@@ -11,7 +11,7 @@
 ! A/m**2, energy fluxes in W/m**2.
 !
 ! Every quantity is a subroutine over rank-1 arrays (or scalars):
-!   call etf_jmg(Tw, Ew, Af, jmg [, status] [, options] [, info])
+!   call etf_jmg(Tw, Ew, Af, jmg [, status] [, options] [, info] [, error])
 ! The output's size is the number of points n; each input holds n values
 ! or a single one, which then stands for every point. Optional arguments:
 ! - status(n): ETF_OK or the code of each point's failure (the value is
@@ -20,11 +20,15 @@
 !   library's defaults;
 ! - info: the number of failed points, or a negative code when the call is
 !   refused (invalid options, or arrays whose sizes do not fit: then the
-!   values are NaN and status, if present, ETF_EINVAL).
-! etf_last_error() then describes the call's first failure.
+!   values are NaN and status, if present, ETF_EINVAL);
+! - error(n) (the quantities of one output): the absolute estimate of each
+!   value's integration error (0 for a closed formula, NaN with a NaN value).
+! etf_last_error() then describes the call's first failure. The
+! derivatives come as a type(etf_derivatives_t) per point:
+!   call etf_derivatives(Tw, Ew, Af, d [, status] [, options] [, info])
 module emission_tf
-  use, intrinsic :: iso_c_binding, only: c_int, c_double, c_size_t, c_char, c_ptr, c_null_char, &
-                                         c_associated, c_f_pointer
+  use, intrinsic :: iso_c_binding, only: c_int, c_double, c_size_t, c_char, c_ptr, c_null_char, c_null_ptr, &
+                                         c_associated, c_f_pointer, c_loc
   use, intrinsic :: ieee_arithmetic, only: ieee_value, ieee_quiet_nan
   implicit none
   private
@@ -43,22 +47,31 @@ module emission_tf
   type, bind(c), public :: etf_options
     integer(c_int) :: model = ETF_MODEL_APPROXIMATE
     real(c_double) :: richardson_factor = 1.0_c_double
+    real(c_double) :: rtol = 1.0e-5_c_double
     integer(c_int) :: convergence = ETF_CONVERGENCE_CONFIRMED
     integer(c_int) :: threads = 0
   end type etf_options
 
+  ! jMG and the energy flux with their partial derivatives (emission_tf.h).
+  type, bind(c), public :: etf_derivatives_t
+    real(c_double) :: j_A_per_m2, q_W_per_m2
+    real(c_double) :: dj_dTw_A_per_m2K, dj_dEw_A_per_Vm, dj_dAf_A_per_m2eV
+    real(c_double) :: dq_dTw_W_per_m2K, dq_dEw_W_per_Vm, dq_dAf_W_per_m2eV
+  end type etf_derivatives_t
+
   public :: etf_version, etf_default_options, etf_strerror, etf_last_error, etf_request_stop, etf_clear_stop
   public :: etf_jmg, etf_jr, etf_jrs, etf_jfn, etf_jh, etf_energy_flux, etf_mean_energy
-  public :: etf_current_and_energy_flux, etf_inversion_temperature
+  public :: etf_current_and_energy_flux, etf_inversion_temperature, etf_derivatives
 
   ! The C functions of one output at n points.
   abstract interface
-    integer(c_int) function point_function(options, n, Tw, Ew, Af, values, status) bind(c)
-      import :: c_int, c_size_t, c_double, etf_options
+    integer(c_int) function point_function(options, n, Tw, Ew, Af, values, error, status) bind(c)
+      import :: c_int, c_size_t, c_double, c_ptr, etf_options
       type(etf_options), intent(in) :: options
       integer(c_size_t), value :: n
       real(c_double), intent(in) :: Tw(*), Ew(*), Af(*)
       real(c_double), intent(out) :: values(*)
+      type(c_ptr), value :: error  ! NULL: no error estimates
       integer(c_int), intent(out) :: status(*)
     end function point_function
   end interface
@@ -90,6 +103,14 @@ module emission_tf
       real(c_double), intent(out) :: j(*), q(*)
       integer(c_int), intent(out) :: status(*)
     end function c_current_and_energy_flux
+    integer(c_int) function c_derivatives(options, n, Tw, Ew, Af, out, status) bind(c, name="etf_derivatives")
+      import :: c_int, c_size_t, c_double, etf_options, etf_derivatives_t
+      type(etf_options), intent(in) :: options
+      integer(c_size_t), value :: n
+      real(c_double), intent(in) :: Tw(*), Ew(*), Af(*)
+      type(etf_derivatives_t), intent(out) :: out(*)
+      integer(c_int), intent(out) :: status(*)
+    end function c_derivatives
     integer(c_int) function c_inversion_temperature(options, n, Ew, Af, T, status) &
         bind(c, name="etf_inversion_temperature")
       import :: c_int, c_size_t, c_double, etf_options
@@ -134,6 +155,9 @@ module emission_tf
   interface etf_current_and_energy_flux
     module procedure current_and_energy_flux_points, current_and_energy_flux_point
   end interface etf_current_and_energy_flux
+  interface etf_derivatives
+    module procedure derivatives_points, derivatives_point
+  end interface etf_derivatives
   interface etf_inversion_temperature
     module procedure inversion_temperature_points, inversion_temperature_point
   end interface etf_inversion_temperature
@@ -218,18 +242,30 @@ contains
   end function options_or_defaults
 
   ! One C function of one output at the points.
-  subroutine compute(f, Tw, Ew, Af, values, status, options, info)
+  subroutine compute(f, Tw, Ew, Af, values, status, options, info, error)
     procedure(point_function) :: f
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: values(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
     integer(c_int) :: codes(size(values)), failed
+    type(c_ptr) :: error_pointer
     integer :: n
     n = size(values)
+    error_pointer = c_null_ptr
+    if (present(error)) then
+      if (size(error) /= n) then
+        call refuse_sizes(values, status, info)
+        error = ieee_value(error, ieee_quiet_nan)
+        return
+      end if
+      if (n > 0) error_pointer = c_loc(error)
+    end if
     if (.not. (fits(size(Tw), n) .and. fits(size(Ew), n) .and. fits(size(Af), n))) then
       call refuse_sizes(values, status, info)
+      if (present(error)) error = ieee_value(error, ieee_quiet_nan)
       return
     end if
     if (present(status)) then
@@ -243,150 +279,170 @@ contains
       return
     end if
     failed = f(options_or_defaults(options), int(n, c_size_t), at_points(Tw, n), at_points(Ew, n), &
-               at_points(Af, n), values, codes)
+               at_points(Af, n), values, error_pointer, codes)
     if (present(status) .and. failed >= 0) status = codes
     if (present(info)) info = failed
   end subroutine compute
 
   ! One C function of one output at one point.
-  subroutine compute_point(f, Tw, Ew, Af, value, status, options, info)
+  subroutine compute_point(f, Tw, Ew, Af, value, status, options, info, error)
     procedure(point_function) :: f
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: value
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    real(c_double) :: values(1)
+    real(c_double), intent(out), optional :: error
+    real(c_double) :: values(1), errors(1)
     integer(c_int) :: codes(1)
-    call compute(f, [Tw], [Ew], [Af], values, codes, options, info)
+    if (present(error)) then
+      call compute(f, [Tw], [Ew], [Af], values, codes, options, info, errors)
+      error = errors(1)
+    else
+      call compute(f, [Tw], [Ew], [Af], values, codes, options, info)
+    end if
     value = values(1)
     if (present(status)) status = codes(1)
   end subroutine compute_point
 
-  subroutine jmg_points(Tw, Ew, Af, jmg, status, options, info)
+  subroutine jmg_points(Tw, Ew, Af, jmg, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: jmg(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_jmg, Tw, Ew, Af, jmg, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_jmg, Tw, Ew, Af, jmg, status, options, info, error)
   end subroutine jmg_points
 
-  subroutine jmg_point(Tw, Ew, Af, jmg, status, options, info)
+  subroutine jmg_point(Tw, Ew, Af, jmg, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: jmg
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_jmg, Tw, Ew, Af, jmg, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_jmg, Tw, Ew, Af, jmg, status, options, info, error)
   end subroutine jmg_point
 
-  subroutine jr_points(Tw, Ew, Af, jr, status, options, info)
+  subroutine jr_points(Tw, Ew, Af, jr, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: jr(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_jr, Tw, Ew, Af, jr, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_jr, Tw, Ew, Af, jr, status, options, info, error)
   end subroutine jr_points
 
-  subroutine jr_point(Tw, Ew, Af, jr, status, options, info)
+  subroutine jr_point(Tw, Ew, Af, jr, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: jr
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_jr, Tw, Ew, Af, jr, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_jr, Tw, Ew, Af, jr, status, options, info, error)
   end subroutine jr_point
 
-  subroutine jrs_points(Tw, Ew, Af, jrs, status, options, info)
+  subroutine jrs_points(Tw, Ew, Af, jrs, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: jrs(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_jrs, Tw, Ew, Af, jrs, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_jrs, Tw, Ew, Af, jrs, status, options, info, error)
   end subroutine jrs_points
 
-  subroutine jrs_point(Tw, Ew, Af, jrs, status, options, info)
+  subroutine jrs_point(Tw, Ew, Af, jrs, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: jrs
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_jrs, Tw, Ew, Af, jrs, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_jrs, Tw, Ew, Af, jrs, status, options, info, error)
   end subroutine jrs_point
 
-  subroutine jfn_points(Tw, Ew, Af, jfn, status, options, info)
+  subroutine jfn_points(Tw, Ew, Af, jfn, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: jfn(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_jfn, Tw, Ew, Af, jfn, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_jfn, Tw, Ew, Af, jfn, status, options, info, error)
   end subroutine jfn_points
 
-  subroutine jfn_point(Tw, Ew, Af, jfn, status, options, info)
+  subroutine jfn_point(Tw, Ew, Af, jfn, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: jfn
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_jfn, Tw, Ew, Af, jfn, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_jfn, Tw, Ew, Af, jfn, status, options, info, error)
   end subroutine jfn_point
 
-  subroutine jh_points(Tw, Ew, Af, jh, status, options, info)
+  subroutine jh_points(Tw, Ew, Af, jh, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: jh(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_jh, Tw, Ew, Af, jh, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_jh, Tw, Ew, Af, jh, status, options, info, error)
   end subroutine jh_points
 
-  subroutine jh_point(Tw, Ew, Af, jh, status, options, info)
+  subroutine jh_point(Tw, Ew, Af, jh, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: jh
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_jh, Tw, Ew, Af, jh, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_jh, Tw, Ew, Af, jh, status, options, info, error)
   end subroutine jh_point
 
-  subroutine energy_flux_points(Tw, Ew, Af, q, status, options, info)
+  subroutine energy_flux_points(Tw, Ew, Af, q, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: q(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_energy_flux, Tw, Ew, Af, q, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_energy_flux, Tw, Ew, Af, q, status, options, info, error)
   end subroutine energy_flux_points
 
-  subroutine energy_flux_point(Tw, Ew, Af, q, status, options, info)
+  subroutine energy_flux_point(Tw, Ew, Af, q, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: q
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_energy_flux, Tw, Ew, Af, q, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_energy_flux, Tw, Ew, Af, q, status, options, info, error)
   end subroutine energy_flux_point
 
-  subroutine mean_energy_points(Tw, Ew, Af, mean_energy, status, options, info)
+  subroutine mean_energy_points(Tw, Ew, Af, mean_energy, status, options, info, error)
     real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
     real(c_double), intent(out), contiguous :: mean_energy(:)
     integer(c_int), intent(out), optional :: status(:)
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute(c_mean_energy, Tw, Ew, Af, mean_energy, status, options, info)
+    real(c_double), intent(out), optional, contiguous, target :: error(:)
+    call compute(c_mean_energy, Tw, Ew, Af, mean_energy, status, options, info, error)
   end subroutine mean_energy_points
 
-  subroutine mean_energy_point(Tw, Ew, Af, mean_energy, status, options, info)
+  subroutine mean_energy_point(Tw, Ew, Af, mean_energy, status, options, info, error)
     real(c_double), intent(in) :: Tw, Ew, Af
     real(c_double), intent(out) :: mean_energy
     integer(c_int), intent(out), optional :: status
     type(etf_options), intent(in), optional :: options
     integer(c_int), intent(out), optional :: info
-    call compute_point(c_mean_energy, Tw, Ew, Af, mean_energy, status, options, info)
+    real(c_double), intent(out), optional :: error
+    call compute_point(c_mean_energy, Tw, Ew, Af, mean_energy, status, options, info, error)
   end subroutine mean_energy_point
 
   ! jMG (A/m**2) and the energy flux (W/m**2) of one pass.
@@ -477,5 +533,54 @@ contains
     T = Ts(1)
     if (present(status)) status = codes(1)
   end subroutine inversion_temperature_point
+
+  ! jMG, the energy flux and their derivatives at each point.
+  subroutine derivatives_points(Tw, Ew, Af, d, status, options, info)
+    real(c_double), intent(in) :: Tw(:), Ew(:), Af(:)
+    type(etf_derivatives_t), intent(out), contiguous :: d(:)
+    integer(c_int), intent(out), optional :: status(:)
+    type(etf_options), intent(in), optional :: options
+    integer(c_int), intent(out), optional :: info
+    integer(c_int) :: codes(size(d)), failed
+    real(c_double) :: nan
+    integer :: n
+    n = size(d)
+    nan = ieee_value(nan, ieee_quiet_nan)
+    if (.not. (fits(size(Tw), n) .and. fits(size(Ew), n) .and. fits(size(Af), n))) then
+      d = etf_derivatives_t(nan, nan, nan, nan, nan, nan, nan, nan)
+      if (present(status)) status = ETF_EINVAL
+      if (present(info)) info = -ETF_EINVAL
+      return
+    end if
+    if (present(status)) then
+      if (size(status) /= n) then
+        d = etf_derivatives_t(nan, nan, nan, nan, nan, nan, nan, nan)
+        status = ETF_EINVAL
+        if (present(info)) info = -ETF_EINVAL
+        return
+      end if
+    end if
+    if (n == 0) then
+      if (present(info)) info = 0
+      return
+    end if
+    failed = c_derivatives(options_or_defaults(options), int(n, c_size_t), at_points(Tw, n), at_points(Ew, n), &
+                           at_points(Af, n), d, codes)
+    if (present(status) .and. failed >= 0) status = codes
+    if (present(info)) info = failed
+  end subroutine derivatives_points
+
+  subroutine derivatives_point(Tw, Ew, Af, d, status, options, info)
+    real(c_double), intent(in) :: Tw, Ew, Af
+    type(etf_derivatives_t), intent(out) :: d
+    integer(c_int), intent(out), optional :: status
+    type(etf_options), intent(in), optional :: options
+    integer(c_int), intent(out), optional :: info
+    type(etf_derivatives_t) :: ds(1)
+    integer(c_int) :: codes(1)
+    call derivatives_points([Tw], [Ew], [Af], ds, codes, options, info)
+    d = ds(1)
+    if (present(status)) status = codes(1)
+  end subroutine derivatives_point
 
 end module emission_tf

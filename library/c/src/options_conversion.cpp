@@ -52,6 +52,14 @@ ConvertedOptions convertOptions(const char* function, const etf_options& c) {
     return converted;
   }
   options.richardsonFactor = c.richardson_factor;
+  // The C++ library's range of relative tolerances (Options::relativeTolerance).
+  constexpr double finestRtol = 1e-12, coarsestRtol = 1e-2;
+  if (!(c.rtol >= finestRtol && c.rtol <= coarsestRtol)) {
+    converted.refusal =
+        refusal(function, "rtol", library::decimal(c.rtol), "is not a finite number within [1e-12, 1e-2]");
+    return converted;
+  }
+  options.relativeTolerance = c.rtol;
   if (c.threads < 0) {
     converted.refusal = refusal(function, "threads", std::to_string(c.threads), "is negative");
     return converted;

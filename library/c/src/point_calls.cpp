@@ -114,12 +114,19 @@ int classifyNan(const PointQuantity& quantity, const Options& raising, std::size
 }  // namespace
 
 int computeAtPoints(const PointQuantity& quantity, const etf_options* options, std::size_t n, const double* Tw_K,
-                    const double* Ew_V_per_m, const double* Af_eV, std::span<const Output> outputs, int* status) {
+                    const double* Ew_V_per_m, const double* Af_eV, std::span<const Output> valueOutputs, double* error,
+                    int* status) {
   std::string& lastError = lastErrorText();
   lastError.clear();
   try {
     std::vector<NamedArray> arrays = {{"Tw_K", Tw_K}, {"Ew_V_per_m", Ew_V_per_m}, {"Af_eV", Af_eV}};
-    for (const Output& output : outputs) arrays.push_back({output.name, output.values});
+    for (const Output& output : valueOutputs) arrays.push_back({output.name, output.values});
+    // The error estimates, when asked for, are one output more: computed
+    // by the ...WithError form, or 0 (NaN with a NaN value) for a formula.
+    std::vector<Output> outputs(valueOutputs.begin(), valueOutputs.end());
+    const bool estimated = error != nullptr && quantity.atPointsWithError != nullptr;
+    if (error != nullptr) outputs.push_back({"error", error});
+    const auto valueCount = static_cast<std::ptrdiff_t>(valueOutputs.size());
     if (std::string refusal = callRefusal(quantity.function, options, n, arrays); !refusal.empty()) {
       lastError = std::move(refusal);
       return -ETF_EINVAL;
@@ -147,10 +154,19 @@ int computeAtPoints(const PointQuantity& quantity, const etf_options* options, s
       ArrayValues values;
       codes.assign(count, ETF_OK);
       try {
-        values = quantity.atPoints(Values(Tw_K + first, count), Values(Ew_V_per_m + first, count),
-                                   Values(Af_eV + first, count), converted.threads, converted.options);
+        const auto arrayCall = estimated ? quantity.atPointsWithError : quantity.atPoints;
+        values = arrayCall(Values(Tw_K + first, count), Values(Ew_V_per_m + first, count), Values(Af_eV + first, count),
+                           converted.threads, converted.options);
+        if (error != nullptr && !estimated) {
+          std::vector<double> zeros(count, 0.0);
+          for (std::size_t k = 0; k < count; ++k) {
+            if (std::isnan(values[0][k])) zeros[k] = nan;
+          }
+          values.push_back(std::move(zeros));
+        }
         for (std::size_t k = 0; k < count; ++k) {
-          const bool isNan = std::any_of(values.begin(), values.end(), [&](const auto& v) { return std::isnan(v[k]); });
+          const bool isNan =
+              std::any_of(values.begin(), values.begin() + valueCount, [&](const auto& v) { return std::isnan(v[k]); });
           if (isNan) {
             const std::size_t i = first + k;
             codes[k] = classifyNan(quantity, raising, i, Tw_K[i], Ew_V_per_m[i], Af_eV[i], failures);

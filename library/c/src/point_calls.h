@@ -24,6 +24,10 @@ struct PointQuantity {
   const char* function;  // the C name, e.g. "etf_jmg"
   // The array call (with the options' ErrorMode::nan): its values.
   ArrayValues (*atPoints)(Values Tw, Values Ew, Values Af, unsigned threads, const Options&);
+  // For an integrated quantity of one output, its ...WithError form: the
+  // values, then their error estimates. Null for a closed formula, whose
+  // error is 0.
+  ArrayValues (*atPointsWithError)(Values Tw, Values Ew, Values Af, unsigned threads, const Options&);
   // The single call, with ErrorMode::raise: asked again at a point whose
   // value is NaN, it throws the exception that tells why (or returns when
   // NaN is the quantity's own value there).
@@ -42,9 +46,12 @@ struct Output {
   std::size_t stride = 1;
 };
 
-// The quantity at n points into the outputs: the C interface's return value.
+// The quantity at n points into the outputs, and the error estimates of a
+// quantity of one output into `error` unless it is null: the C interface's
+// return value.
 int computeAtPoints(const PointQuantity& quantity, const etf_options* options, std::size_t n, const double* Tw_K,
-                    const double* Ew_V_per_m, const double* Af_eV, std::span<const Output> outputs, int* status);
+                    const double* Ew_V_per_m, const double* Af_eV, std::span<const Output> outputs, double* error,
+                    int* status);
 
 // The inversion temperature at n points (Ew_V_per_m[i], Af_eV[i]) into T_K.
 int computeInversionTemperatures(const etf_options* options, std::size_t n, const double* Ew_V_per_m,

@@ -43,10 +43,29 @@ int main() {
     emission::Options options;
     options.model = model;
     const std::string suffix = model == emission::Model::exact ? "_exact" : "";
-    for (const auto& [name, array] : quantities) printValues(name + suffix, array(Tw, Ew, Af, 1, options));
+    for (const auto& [name, array] : quantities) {
+      printValues(name + suffix, array(Tw, Ew, Af, 1, options));
+      if (name == std::string("jmg"))
+        printValues("jmg_error" + suffix, emission::jMGWithError(Tw, Ew, Af, 1, options).error);
+      if (name == std::string("energy_flux")) {
+        printValues("energy_flux_error" + suffix, emission::energyFluxWithError(Tw, Ew, Af, 1, options).error);
+      }
+      if (name == std::string("mean_energy")) {
+        printValues("mean_energy_error" + suffix, emission::meanEnergyWithError(Tw, Ew, Af, 1, options).error);
+      }
+    }
     const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(Tw, Ew, Af, 1, options);
     printValues("j" + suffix, both.j_A_per_m2);
     printValues("q" + suffix, both.q_W_per_m2);
+    const emission::DerivativesArrays d = emission::derivatives(Tw, Ew, Af, 1, options);
+    printValues("d_j" + suffix, d.j_A_per_m2);
+    printValues("d_q" + suffix, d.q_W_per_m2);
+    printValues("dj_dTw" + suffix, d.dj_dTw_A_per_m2K);
+    printValues("dj_dEw" + suffix, d.dj_dEw_A_per_Vm);
+    printValues("dj_dAf" + suffix, d.dj_dAf_A_per_m2eV);
+    printValues("dq_dTw" + suffix, d.dq_dTw_W_per_m2K);
+    printValues("dq_dEw" + suffix, d.dq_dEw_W_per_Vm);
+    printValues("dq_dAf" + suffix, d.dq_dAf_W_per_m2eV);
   }
   return 0;
 }

@@ -25,7 +25,8 @@ constexpr double subnormal = std::numeric_limits<double>::denorm_min();
 constexpr double untouched = -12345.0;
 constexpr int untouchedStatus = -99;
 
-using CFunction = int (*)(const etf_options*, size_t, const double*, const double*, const double*, double*, int*);
+using CFunction = int (*)(const etf_options*, size_t, const double*, const double*, const double*, double*, double*,
+                          int*);
 using CppArray = std::vector<double> (*)(std::span<const double>, std::span<const double>, std::span<const double>,
                                          unsigned, const emission::Options&);
 using CppSingle = double (*)(double, double, double, const emission::Options&);
@@ -92,7 +93,7 @@ TEST(CInterface, PinnedValueOfTheProgram) {
   const double T = 2000, E = 1e9, A = 4.5;
   double j = 0;
   int status = untouchedStatus;
-  EXPECT_EQ(etf_jmg(&options, 1, &T, &E, &A, &j, &status), 0);
+  EXPECT_EQ(etf_jmg(&options, 1, &T, &E, &A, &j, nullptr, &status), 0);
   EXPECT_EQ(j, 33044.536178834307);
   EXPECT_EQ(status, ETF_OK);
   EXPECT_STREQ(etf_last_error(), "");
@@ -116,7 +117,7 @@ TEST(CInterface, EveryQuantityIsTheCppLibrarysBitForBit) {
       SCOPED_TRACE(q.name);
       std::vector<double> values(Tw.size());
       std::vector<int> status(Tw.size(), untouchedStatus);
-      ASSERT_EQ(q.c(&options.c, Tw.size(), Tw.data(), Ew.data(), Af.data(), values.data(), status.data()), 0)
+      ASSERT_EQ(q.c(&options.c, Tw.size(), Tw.data(), Ew.data(), Af.data(), values.data(), nullptr, status.data()), 0)
           << etf_last_error();
       const std::vector<double> expected = q.cppArray(Tw, Ew, Af, 1, options.cpp);
       for (std::size_t i = 0; i < Tw.size(); ++i) {
@@ -150,6 +151,105 @@ TEST(CInterface, CurrentAndEnergyFluxAndInversionTemperatureAreTheCppLibrarys) {
   }
 }
 
+TEST(CInterface, ErrorEstimatesAreTheCppLibrarys) {
+  // The integrated quantities: value and error of the ...WithError form,
+  // the value bit for bit the plain call's; under a tighter tolerance too.
+  using WithError = emission::Estimates (*)(std::span<const double>, std::span<const double>, std::span<const double>,
+                                            unsigned, const emission::Options&);
+  struct Case {
+    CFunction c;
+    WithError cpp;
+  };
+  const Case cases[] = {{etf_jmg, emission::jMGWithError},
+                        {etf_energy_flux, emission::energyFluxWithError},
+                        {etf_mean_energy, emission::meanEnergyWithError}};
+  for (const double rtol : {1e-5, 1e-9}) {
+    etf_options options = etf_default_options();
+    options.rtol = rtol;
+    emission::Options cpp;
+    cpp.relativeTolerance = rtol;
+    for (const Case& c : cases) {
+      std::vector<double> values(Tw.size()), errors(Tw.size()), plain(Tw.size());
+      ASSERT_EQ(c.c(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), values.data(), errors.data(), nullptr), 0);
+      ASSERT_EQ(c.c(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), plain.data(), nullptr, nullptr), 0);
+      const emission::Estimates expected = c.cpp(Tw, Ew, Af, 1, cpp);
+      for (std::size_t i = 0; i < Tw.size(); ++i) {
+        EXPECT_TRUE(sameBits(values[i], expected.value[i])) << rtol << " " << i;
+        EXPECT_TRUE(sameBits(errors[i], expected.error[i])) << rtol << " " << i;
+        EXPECT_TRUE(sameBits(plain[i], values[i])) << rtol << " " << i;
+      }
+    }
+  }
+  // A closed formula has no integration error; a failed point's error is NaN.
+  const etf_options options = etf_default_options();
+  const double T[] = {2000, -1}, E[] = {1e9, 1e9}, A[] = {4.5, 4.5};
+  for (const Quantity& q : {quantities[1], quantities[2], quantities[3], quantities[4], quantities[0]}) {
+    double values[2], errors[2];
+    EXPECT_EQ(q.c(&options, 2, T, E, A, values, errors, nullptr), 1) << q.name;
+    if (q.c != etf_jmg) {
+      EXPECT_EQ(errors[0], 0.0) << q.name;
+    }
+    EXPECT_TRUE(std::isnan(errors[1])) << q.name;
+  }
+}
+
+TEST(CInterface, RelativeToleranceIsTheCppLibrarys) {
+  etf_options options = etf_default_options();
+  EXPECT_EQ(options.rtol, emission::Options{}.relativeTolerance);
+  for (const double rtol : {1e-12, 1e-7, 1e-2}) {
+    options.rtol = rtol;
+    emission::Options cpp;
+    cpp.relativeTolerance = rtol;
+    std::vector<double> values(Tw.size());
+    ASSERT_EQ(etf_jmg(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), values.data(), nullptr, nullptr), 0);
+    const std::vector<double> expected = emission::jMG(Tw, Ew, Af, 1, cpp);
+    for (std::size_t i = 0; i < Tw.size(); ++i) EXPECT_TRUE(sameBits(values[i], expected[i])) << rtol << " " << i;
+  }
+  // Just outside the range the C++ library refuses as the C interface does
+  // (InvalidCallsAreRefusedAndWriteNothing).
+  for (const double rtol : {9.9e-13, 0.0100001}) {
+    emission::Options cpp;
+    cpp.relativeTolerance = rtol;
+    EXPECT_THROW(emission::jMG(2000, 1e9, 4.5, cpp), std::invalid_argument) << rtol;
+  }
+}
+
+TEST(CInterface, DerivativesAreTheCppLibrarysField) {
+  using Field = double etf_derivatives_t::*;
+  using CppField = double emission::Derivatives::*;
+  const std::pair<Field, CppField> fields[] = {
+      {&etf_derivatives_t::j_A_per_m2, &emission::Derivatives::j_A_per_m2},
+      {&etf_derivatives_t::q_W_per_m2, &emission::Derivatives::q_W_per_m2},
+      {&etf_derivatives_t::dj_dTw_A_per_m2K, &emission::Derivatives::dj_dTw_A_per_m2K},
+      {&etf_derivatives_t::dj_dEw_A_per_Vm, &emission::Derivatives::dj_dEw_A_per_Vm},
+      {&etf_derivatives_t::dj_dAf_A_per_m2eV, &emission::Derivatives::dj_dAf_A_per_m2eV},
+      {&etf_derivatives_t::dq_dTw_W_per_m2K, &emission::Derivatives::dq_dTw_W_per_m2K},
+      {&etf_derivatives_t::dq_dEw_W_per_Vm, &emission::Derivatives::dq_dEw_W_per_Vm},
+      {&etf_derivatives_t::dq_dAf_W_per_m2eV, &emission::Derivatives::dq_dAf_W_per_m2eV}};
+  for (const OptionsPair& options : optionSets()) {
+    std::vector<etf_derivatives_t> out(Tw.size());
+    ASSERT_EQ(etf_derivatives(&options.c, Tw.size(), Tw.data(), Ew.data(), Af.data(), out.data(), nullptr), 0)
+        << etf_last_error();
+    for (std::size_t i = 0; i < Tw.size(); ++i) {
+      const emission::Derivatives expected = emission::derivatives(Tw[i], Ew[i], Af[i], options.cpp);
+      for (const auto& [c, cpp] : fields) EXPECT_TRUE(sameBits(out[i].*c, expected.*cpp)) << i;
+    }
+  }
+  // A failed point: every field NaN, the others computed.
+  const etf_options options = etf_default_options();
+  const double T[] = {2000, 2000}, E[] = {1e9, -1}, A[] = {4.5, 4.5};
+  etf_derivatives_t out[2];
+  int status[2];
+  EXPECT_EQ(etf_derivatives(&options, 2, T, E, A, out, status), 1);
+  EXPECT_EQ(status[0], ETF_OK);
+  EXPECT_EQ(status[1], ETF_EINVAL);
+  EXPECT_EQ(out[0].j_A_per_m2, 33044.536178834307);
+  for (const auto& [c, cpp] : fields) EXPECT_TRUE(std::isnan(out[1].*c));
+  EXPECT_STREQ(etf_last_error(), "etf_derivatives: Ew_V_per_m[1] = -1 is negative");
+  EXPECT_EQ(etf_derivatives(&options, 1, T, E, A, nullptr, status), -ETF_EINVAL);
+  EXPECT_STREQ(etf_last_error(), "etf_derivatives: out is NULL with n = 1");
+}
+
 TEST(CInterface, ArraysLongerThanAChunkAreTheCppLibrarys) {
   // More points than one array call of the C++ library takes (4096 for an
   // integration, 65536 for a formula): the chunks' seams are invisible.
@@ -164,7 +264,7 @@ TEST(CInterface, ArraysLongerThanAChunkAreTheCppLibrarys) {
     const std::vector<double> A = {4.5};
     std::vector<double> Af(n, 4.5);
     const etf_options options = etf_default_options();
-    ASSERT_EQ(q.c(&options, n, T.data(), E.data(), Af.data(), values.data(), nullptr), 0);
+    ASSERT_EQ(q.c(&options, n, T.data(), E.data(), Af.data(), values.data(), nullptr, nullptr), 0);
     const std::vector<double> expected = q.cppArray(T, E, A, 0, {});
     for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(sameBits(values[i], expected[i])) << i;
   }
@@ -173,7 +273,7 @@ TEST(CInterface, ArraysLongerThanAChunkAreTheCppLibrarys) {
 TEST(CInterface, AnOutputMayBeAnInput) {
   const etf_options options = etf_default_options();
   std::vector<double> values = Tw;
-  ASSERT_EQ(etf_jmg(&options, Tw.size(), values.data(), Ew.data(), Af.data(), values.data(), nullptr), 0);
+  ASSERT_EQ(etf_jmg(&options, Tw.size(), values.data(), Ew.data(), Af.data(), values.data(), nullptr, nullptr), 0);
   for (std::size_t i = 0; i < Tw.size(); ++i) EXPECT_TRUE(sameBits(values[i], emission::jMG(Tw[i], Ew[i], Af[i])));
   std::vector<double> fields = {1e9, 3e9};
   ASSERT_EQ(etf_inversion_temperature(&options, 2, fields.data(), Af.data(), fields.data(), nullptr), 0);
@@ -206,7 +306,7 @@ TEST(CInterface, FailedPointsGetTheirCodeAndNanTheOthersTheirValues) {
     const double T[] = {2000, c.Tw, 300}, E[] = {1e9, c.Ew, 5e9}, A[] = {4.5, c.Af, 4.5};
     double j[3];
     int status[3];
-    EXPECT_EQ(etf_jmg(&options, 3, T, E, A, j, status), 1);
+    EXPECT_EQ(etf_jmg(&options, 3, T, E, A, j, nullptr, status), 1);
     EXPECT_EQ(status[0], ETF_OK);
     EXPECT_EQ(status[1], c.status);
     EXPECT_EQ(status[2], ETF_OK);
@@ -231,10 +331,10 @@ TEST(CInterface, TheFirstFailureIsTheOneNamedAndEveryFailureCounted) {
   EXPECT_EQ(std::string(etf_last_error()).rfind("etf_current_and_energy_flux: the Romberg integration", 0), 0u)
       << etf_last_error();
   // Without a status array the count and the message still tell.
-  EXPECT_EQ(etf_energy_flux(&options, 5, T, E, A, q, nullptr), 3);
+  EXPECT_EQ(etf_energy_flux(&options, 5, T, E, A, q, nullptr, nullptr), 3);
   EXPECT_TRUE(std::isnan(q[2]));
   // A successful call forgets the failure.
-  EXPECT_EQ(etf_energy_flux(&options, 1, T, E, A, q, nullptr), 0);
+  EXPECT_EQ(etf_energy_flux(&options, 1, T, E, A, q, nullptr, nullptr), 0);
   EXPECT_STREQ(etf_last_error(), "");
 }
 
@@ -244,13 +344,13 @@ TEST(CInterface, NanOfTheQuantityItselfIsNoFailure) {
   const double T = 300, zero = 0, A = 4.5;
   double value = 0;
   int status = untouchedStatus;
-  EXPECT_EQ(etf_jfn(&options, 1, &T, &zero, &A, &value, &status), 0);
+  EXPECT_EQ(etf_jfn(&options, 1, &T, &zero, &A, &value, nullptr, &status), 0);
   EXPECT_TRUE(std::isnan(value));
   EXPECT_EQ(status, ETF_OK);
   // Below the smallest double the current is 0, and q/j is 0/0.
   const double cold = 30, weak = 1e6;
   ASSERT_EQ(emission::jMG(cold, weak, A), 0.0);
-  EXPECT_EQ(etf_mean_energy(&options, 1, &cold, &weak, &A, &value, &status), 0);
+  EXPECT_EQ(etf_mean_energy(&options, 1, &cold, &weak, &A, &value, nullptr, &status), 0);
   EXPECT_TRUE(std::isnan(value));
   EXPECT_EQ(status, ETF_OK);
 }
@@ -279,7 +379,7 @@ void expectRefused(const etf_options* options, std::size_t n, const double* T, c
   int status[2] = {untouchedStatus, untouchedStatus};
   for (const Quantity& q : quantities) {
     const std::string expected = std::string(q.name) + message;
-    EXPECT_EQ(q.c(options, n, T, E, A, withOutput ? values : nullptr, status), -ETF_EINVAL);
+    EXPECT_EQ(q.c(options, n, T, E, A, withOutput ? values : nullptr, nullptr, status), -ETF_EINVAL);
     EXPECT_EQ(etf_last_error(), expected);
     EXPECT_EQ(values[0], untouched);
     EXPECT_EQ(status[0], untouchedStatus);
@@ -312,6 +412,12 @@ TEST(CInterface, InvalidCallsAreRefusedAndWriteNothing) {
       {[](etf_options& o) { o.richardson_factor = subnormal; },
        ": options->richardson_factor = 5e-324 is not a positive finite number"},
       {[](etf_options& o) { o.threads = -1; }, ": options->threads = -1 is negative"},
+      {[](etf_options& o) { o.rtol = 0; }, ": options->rtol = 0 is not a finite number within [1e-12, 1e-2]"},
+      {[](etf_options& o) { o.rtol = 9.9e-13; },
+       ": options->rtol = 9.9e-13 is not a finite number within [1e-12, 1e-2]"},
+      {[](etf_options& o) { o.rtol = 0.0100001; },
+       ": options->rtol = 0.0100001 is not a finite number within [1e-12, 1e-2]"},
+      {[](etf_options& o) { o.rtol = nan; }, ": options->rtol = nan is not a finite number within [1e-12, 1e-2]"},
   };
   for (const Case& c : cases) {
     etf_options invalid = etf_default_options();
@@ -319,7 +425,8 @@ TEST(CInterface, InvalidCallsAreRefusedAndWriteNothing) {
     expectRefused(&invalid, 2, T, E, A, true, c.message);
   }
   // Without any point, no array is read or written.
-  for (const Quantity& q : quantities) EXPECT_EQ(q.c(&options, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  for (const Quantity& q : quantities)
+    EXPECT_EQ(q.c(&options, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   double j = untouched;
   EXPECT_EQ(etf_current_and_energy_flux(&options, 1, T, E, A, &j, nullptr, nullptr), -ETF_EINVAL);
   EXPECT_STREQ(etf_last_error(), "etf_current_and_energy_flux: q is NULL with n = 1");
@@ -356,7 +463,7 @@ TEST(CInterface, EachThreadHasItsOwnLastError) {
     const etf_options options = etf_default_options();
     const double T = t == 0 ? -1.0 : 2000.0, E = t == 0 ? 1e9 : -2.0, A = 4.5;
     double j;
-    etf_jmg(&options, 1, &T, &E, &A, &j, nullptr);
+    etf_jmg(&options, 1, &T, &E, &A, &j, nullptr, nullptr);
     bothCalled.arrive_and_wait();
     seen[t] = etf_last_error();
   };
@@ -381,7 +488,7 @@ TEST(CInterface, AStopRequestFromASignalHandlerCancelsUntilCleared) {
   const etf_options options = etf_default_options();
   double j[8];
   int status[8];
-  EXPECT_EQ(etf_jmg(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), j, status), 8);
+  EXPECT_EQ(etf_jmg(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), j, nullptr, status), 8);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(status[i], ETF_ECANCELLED);
     EXPECT_TRUE(std::isnan(j[i]));
@@ -391,7 +498,7 @@ TEST(CInterface, AStopRequestFromASignalHandlerCancelsUntilCleared) {
   EXPECT_EQ(status[1], ETF_ECANCELLED);
 
   etf_clear_stop();
-  EXPECT_EQ(etf_jmg(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), j, status), 0);
+  EXPECT_EQ(etf_jmg(&options, Tw.size(), Tw.data(), Ew.data(), Af.data(), j, nullptr, status), 0);
   EXPECT_EQ(j[1], 33044.536178834307);
 }
 

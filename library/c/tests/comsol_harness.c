@@ -23,14 +23,39 @@ static last_error_function get_last_error;
 /* eval on the block; 1 when every value has the C function's bits. */
 static int same_as_c(const char *name, int model,
                      int (*c)(const etf_options *, size_t, const double *, const double *, const double *, double *,
-                              int *),
+                              double *, int *),
                      const double **in) {
   double comsol[block], expected[block];
   etf_options options = etf_default_options();
   options.model = model;
   if (eval(name, 3, in, NULL, block, comsol, NULL) != 1) return 0;
-  if (c(&options, block, in[0], in[1], in[2], expected, NULL) != 0) return 0;
+  if (c(&options, block, in[0], in[1], in[2], expected, NULL, NULL) != 0) return 0;
   return memcmp(comsol, expected, sizeof comsol) == 0;
+}
+
+/* The derivative functions on the block; 1 when each has the bits of its
+   field of etf_derivatives, under both models. */
+static int derivatives_as_c(const double **in) {
+  static const char *const names[] = {"djdT", "djdE", "djdAf", "dqdT", "dqdE", "dqdAf"};
+  etf_derivatives_t expected[block];
+  double comsol[block];
+  char name[32];
+  for (int model = 0; model < 2; ++model) {
+    etf_options options = etf_default_options();
+    options.model = model == 0 ? ETF_MODEL_APPROXIMATE : ETF_MODEL_EXACT;
+    if (etf_derivatives(&options, block, in[0], in[1], in[2], expected, NULL) != 0) return 0;
+    for (int k = 0; k < 6; ++k) {
+      snprintf(name, sizeof name, "%s%s", names[k], model == 0 ? "" : "_exact");
+      if (eval(name, 3, in, NULL, block, comsol, NULL) != 1) return 0;
+      for (int i = 0; i < block; ++i) {
+        const etf_derivatives_t *d = &expected[i];
+        const double fields[] = {d->dj_dTw_A_per_m2K, d->dj_dEw_A_per_Vm,  d->dj_dAf_A_per_m2eV,
+                                 d->dq_dTw_W_per_m2K, d->dq_dEw_W_per_Vm, d->dq_dAf_W_per_m2eV};
+        if (memcmp(&comsol[i], &fields[k], sizeof comsol[i]) != 0) return 0;
+      }
+    }
+  }
+  return 1;
 }
 
 int main(int argc, char **argv) {
@@ -69,6 +94,8 @@ int main(int argc, char **argv) {
   printf("q_exact as the C interface: %d\n", same_as_c("q_exact", ETF_MODEL_EXACT, etf_energy_flux, in));
   printf("mean_energy as the C interface: %d\n",
          same_as_c("mean_energy", ETF_MODEL_APPROXIMATE, etf_mean_energy, in));
+
+  printf("derivatives as the C interface's fields: %d\n", derivatives_as_c(in));
 
   result = eval("jmg", 3, in, NULL, block, out, NULL);
   printf("bad name: %d, %s\n", result, get_last_error());

@@ -112,7 +112,8 @@ jMG_exact as the C interface: 1
 q as the C interface: 1
 q_exact as the C interface: 1
 mean_energy as the C interface: 1
-bad name: 0, unknown function 'jmg'; known: jMG, jMG_exact, q, q_exact, mean_energy
+derivatives as the C interface's fields: 1
+bad name: 0, unknown function 'jmg'; known: jMG, jMG_exact, q, q_exact, mean_energy, djdT, djdE, djdAf, dqdT, dqdE, dqdAf, djdT_exact, djdE_exact, djdAf_exact, dqdT_exact, dqdE_exact, dqdAf_exact
 bad argument count: 0, q takes 3 arguments (Tw [K], Ew [V/m], Af [eV]), not 2
 zero imaginary parts: 1, 0
 complex field: 0, jMG: argument Ew is complex at point 3 (imaginary part 0.001); the function is real

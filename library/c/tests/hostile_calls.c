@@ -32,7 +32,7 @@ static void *fail_and_read(void *argument) {
   const etf_options options = etf_default_options();
   const double Tw = t == 0 ? -1.0 : 2000.0, Ew = t == 0 ? 1e9 : -2.0, Af = 4.5;
   double j;
-  etf_jmg(&options, 1, &Tw, &Ew, &Af, &j, NULL);
+  etf_jmg(&options, 1, &Tw, &Ew, &Af, &j, NULL, NULL);
   pthread_barrier_wait(&both_called);
   snprintf(seen[t], sizeof seen[t], "%s", etf_last_error());
   return NULL;
@@ -44,21 +44,21 @@ int main(void) {
   double v[2] = {-1, -1}, w[2] = {-1, -1};
   int status[2] = {-99, -99};
 
-  check(etf_jmg(NULL, 2, Tw, Ew, Af, v, status) == -ETF_EINVAL && v[0] == -1 && status[0] == -99, "NULL options");
-  check(etf_jmg(&defaults, 2, NULL, Ew, Af, v, status) == -ETF_EINVAL && v[0] == -1, "NULL Tw_K");
-  check(etf_jr(&defaults, 2, Tw, Ew, Af, NULL, status) == -ETF_EINVAL && status[0] == -99, "NULL output");
+  check(etf_jmg(NULL, 2, Tw, Ew, Af, v, NULL, status) == -ETF_EINVAL && v[0] == -1 && status[0] == -99, "NULL options");
+  check(etf_jmg(&defaults, 2, NULL, Ew, Af, v, NULL, status) == -ETF_EINVAL && v[0] == -1, "NULL Tw_K");
+  check(etf_jr(&defaults, 2, Tw, Ew, Af, NULL, NULL, status) == -ETF_EINVAL && status[0] == -99, "NULL output");
   check(etf_current_and_energy_flux(&defaults, 2, Tw, Ew, Af, v, NULL, status) == -ETF_EINVAL && v[0] == -1,
         "NULL q");
   check(etf_inversion_temperature(&defaults, 2, NULL, Af, v, status) == -ETF_EINVAL, "NULL field");
-  check(etf_jmg(&defaults, 0, NULL, NULL, NULL, NULL, NULL) == 0, "no points");
-  check(etf_jmg(&defaults, 2, Tw, Ew, Af, v, NULL) == 0 && v[0] == 33044.536178834307, "NULL status");
+  check(etf_jmg(&defaults, 0, NULL, NULL, NULL, NULL, NULL, NULL) == 0, "no points");
+  check(etf_jmg(&defaults, 2, Tw, Ew, Af, v, NULL, NULL) == 0 && v[0] == 33044.536178834307, "NULL status");
 
   etf_options invalid = defaults;
   invalid.model = 42;
-  check(etf_jmg(&invalid, 2, Tw, Ew, Af, w, status) == -ETF_EINVAL && w[0] == -1, "model 42");
+  check(etf_jmg(&invalid, 2, Tw, Ew, Af, w, NULL, status) == -ETF_EINVAL && w[0] == -1, "model 42");
   invalid = defaults;
   invalid.richardson_factor = NAN;
-  check(etf_energy_flux(&invalid, 2, Tw, Ew, Af, w, status) == -ETF_EINVAL && w[0] == -1, "NaN factor");
+  check(etf_energy_flux(&invalid, 2, Tw, Ew, Af, w, NULL, status) == -ETF_EINVAL && w[0] == -1, "NaN factor");
   invalid = defaults;
   invalid.threads = -3;
   check(etf_inversion_temperature(&invalid, 2, Ew, Af, w, status) == -ETF_EINVAL && w[0] == -1, "-3 threads");
@@ -69,7 +69,7 @@ int main(void) {
   const int expected[] = {ETF_EINVAL, ETF_EINVAL, ETF_EINVAL, ETF_EINVAL, ETF_EINVAL, ETF_EINTEGRATION};
   double values[6];
   int codes[6];
-  check(etf_jmg(&defaults, 6, bad_Tw, bad_Ew, bad_Af, values, codes) == 6, "six failed points");
+  check(etf_jmg(&defaults, 6, bad_Tw, bad_Ew, bad_Af, values, NULL, codes) == 6, "six failed points");
   for (int i = 0; i < 6; ++i) check(codes[i] == expected[i] && isnan(values[i]), "code and NaN of a failed point");
   check(strcmp(etf_last_error(), "etf_jmg: Tw_K[0] = nan is not a number") == 0, "first failure's message");
 

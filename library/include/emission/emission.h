@@ -232,7 +232,10 @@ class IntegrationError : public std::runtime_error {
 // only on evidence of convergence; manual: accuracy). Accuracy against
 // an independent long-double quadrature of the same model: within 1e-5
 // (typically below 1e-6) wherever jMG >= 1e-290 A/m**2 in 30 to 5000 K, 1e6
-// to 2e10 V/m, 2 to 6 eV. Below 1e-290 A/m**2 the integrand is no longer
+// to 2e10 V/m, 2 to 6 eV, at the default Options::relativeTolerance; with
+// 1e-9, within 2e-9 wherever jMG >= 1e-250 A/m**2 there (at about four
+// times the cost; manual: numerics). jMGWithError gives the estimate of
+// the integration error beside the value. Below 1e-290 A/m**2 the integrand is no longer
 // representable (its values flush to zero), and jMG may be 0 or inexact;
 // below the smallest double (for 4.5 eV: below about 72 K at fields up to
 // 1e7 V/m) it is 0. Options::model chooses the barrier function: the
@@ -399,9 +402,11 @@ CurrentAndEnergyFluxes currentAndEnergyFlux(std::span<const double> Tw_K, std::s
 // The error is NaN where the value is NaN (ErrorMode::nan) and 0 below
 // 10 V/m, where the value is a closed formula. Under the default rule
 // (Convergence::confirmed) it bounds the true error in practice: on the
-// accuracy grid of the tests the true error is at most 1.5 times the
-// estimate (docs/numerics.md). Under Convergence::singleStage and ::none it
-// is no bound: it can be hundreds to thousands of times too small.
+// accuracy grid of the tests the true error of jMG is at most 1.5 times
+// the estimate (measured: 1.04 times; manual: numerics). Far below the
+// tolerance, near 1e-13 of the value, the rounding of the point's levels
+// takes over. Under Convergence::singleStage and ::none it is no bound: it
+// can be hundreds to thousands of times too small.
 // Errors, threads and array conventions: as the plain calls.
 // ---------------------------------------------------------------------------
 
@@ -475,10 +480,10 @@ struct Derivatives {
   double j_A_per_m2;
   double q_W_per_m2;
   double dj_dTw_A_per_m2K;
-  double dj_dEw_A_per_Vm;     // A/(m**2) per V/m, that is A/(m V)
+  double dj_dEw_A_per_Vm;  // A/(m**2) per V/m, that is A/(m V)
   double dj_dAf_A_per_m2eV;
   double dq_dTw_W_per_m2K;
-  double dq_dEw_W_per_Vm;     // W/(m**2) per V/m, that is W/(m V)
+  double dq_dEw_W_per_Vm;  // W/(m**2) per V/m, that is W/(m V)
   double dq_dAf_W_per_m2eV;
 };
 // Errors: InvalidArgument; IntegrationError when an integration (of a value

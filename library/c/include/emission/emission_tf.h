@@ -24,6 +24,12 @@
  *   of point i's failure; the values of a failed point are NaN. A NaN value
  *   with ETF_OK is the quantity's own (e.g. the mean energy where the current
  *   is 0).
+ * - Where `error` is not NULL, error[i] is the absolute estimate of the
+ *   integration error of point i's value, in the value's unit (the C++
+ *   library's emission::Estimate): NaN where the value is NaN, 0 for a value
+ *   from a closed formula (jR, jRS, jFN, jH, and every quantity below
+ *   10 V/m). Under ETF_CONVERGENCE_CONFIRMED it bounds the true error in
+ *   practice; under the other rules it can be far too small.
  *
  * The first failure of a call (the lowest failed index, or the refusal of the
  * call) is described by etf_last_error(), in the calling thread. No call
@@ -114,6 +120,9 @@ typedef struct etf_options {
    * effective constants fitted by arc and cathode models: scales jMG, jR,
    * jRS and the energy flux. Positive, finite, not subnormal. Default 1. */
   double richardson_factor;
+  /** The relative accuracy every integrated quantity aims at: finite, within
+   * [1e-12, 1e-2]. Default 1e-5, the console program's. */
+  double rtol;
   /** One of the ETF_CONVERGENCE_ values. Default ETF_CONVERGENCE_CONFIRMED. */
   int convergence;
   /** Threads an array call spreads its points over: 0 (default) one per
@@ -129,31 +138,31 @@ ETF_API etf_options etf_default_options(void);
 
 /** @name Current densities (A/m**2)
  * Each computes one quantity at n points, as described at the top of this
- * file; `status` may be NULL.
+ * file; `error` and `status` may be NULL.
  * @{ */
 /** @brief The Murphy-Good thermo-field current density jMG: the wall's
  * Fermi-Dirac electrons through and over the image-force barrier lowered by
  * the field, a closed-form term plus a Romberg integral (below 10 V/m, jRS).
  * Points of one field share that field's barrier transmission. */
 ETF_API int etf_jmg(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                    const double* Af_eV, double* jmg, int* status);
+                    const double* Af_eV, double* jmg, double* error, int* status);
 /** @brief The Richardson current density A Tw**2 exp(-Af/kT), no field
  * (Ew_V_per_m is checked but does not enter). */
 ETF_API int etf_jr(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                   const double* Af_eV, double* jr, int* status);
+                   const double* Af_eV, double* jr, double* error, int* status);
 /** @brief The Richardson-Schottky current density: thermionic emission over
  * the barrier lowered by the Schottky effect. */
 ETF_API int etf_jrs(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                    const double* Af_eV, double* jrs, int* status);
+                    const double* Af_eV, double* jrs, double* error, int* status);
 /** @brief The Fowler-Nordheim current density of cold field emission
  * (Tw_K is checked but does not enter; NaN at Ew = 0, where the formula is
  * undefined, with ETF_OK). */
 ETF_API int etf_jfn(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                    const double* Af_eV, double* jfn, int* status);
+                    const double* Af_eV, double* jfn, double* error, int* status);
 /** @brief The interpolation formula jH for thermo-field emission, fitted for
  * one work function (Af_eV is checked but does not enter). */
 ETF_API int etf_jh(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                   const double* Af_eV, double* jh, int* status);
+                   const double* Af_eV, double* jh, double* error, int* status);
 /** @} */
 
 /** @name The wall's energy balance
@@ -164,11 +173,11 @@ ETF_API int etf_jh(const etf_options* options, size_t n, const double* Tw_K, con
 /** @brief The emission's energy flux q (W/m**2), integrated with jMG in one
  * Romberg pass. */
 ETF_API int etf_energy_flux(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                            const double* Af_eV, double* q, int* status);
+                            const double* Af_eV, double* q, double* error, int* status);
 /** @brief The mean energy of the emitted electrons q/j (eV above the Fermi
  * level); NaN with ETF_OK where j is 0. */
 ETF_API int etf_mean_energy(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
-                            const double* Af_eV, double* mean_energy_eV, int* status);
+                            const double* Af_eV, double* mean_energy_eV, double* error, int* status);
 /** @brief jMG (A/m**2, into j) and the energy flux q (W/m**2, into q) of one
  * pass; j is etf_jmg's value bit for bit. */
 ETF_API int etf_current_and_energy_flux(const etf_options* options, size_t n, const double* Tw_K,
@@ -180,6 +189,29 @@ ETF_API int etf_current_and_energy_flux(const etf_options* options, size_t n, co
  * 5000 K. */
 ETF_API int etf_inversion_temperature(const etf_options* options, size_t n, const double* Ew_V_per_m,
                                       const double* Af_eV, double* T_K, int* status);
+/** @} */
+
+/** @name Derivatives for solvers
+ * @{ */
+/** @brief jMG and the energy flux with their partial derivatives in the wall
+ * temperature, the field and the work function: the C++ library's
+ * emission::Derivatives, field by field. Analytic, under the integral sign,
+ * in the same Romberg pass as j and q (docs: derivatives). */
+typedef struct etf_derivatives_t {
+  double j_A_per_m2;        /**< jMG, etf_current_and_energy_flux's j bit for bit */
+  double q_W_per_m2;        /**< the energy flux, etf_current_and_energy_flux's q bit for bit */
+  double dj_dTw_A_per_m2K;  /**< dj/dTw, A/(m**2 K) */
+  double dj_dEw_A_per_Vm;   /**< dj/dEw, A/(m**2) per V/m; +infinity at Ew = 0 */
+  double dj_dAf_A_per_m2eV; /**< dj/dAf, A/(m**2 eV) */
+  double dq_dTw_W_per_m2K;  /**< dq/dTw, W/(m**2 K) */
+  double dq_dEw_W_per_Vm;   /**< dq/dEw, W/(m**2) per V/m; +infinity at Ew = 0 */
+  double dq_dAf_W_per_m2eV; /**< dq/dAf, W/(m**2 eV) */
+} etf_derivatives_t;
+
+/** @brief The derivatives at n points into out[0..n-1] (every field NaN at
+ * a failed point). */
+ETF_API int etf_derivatives(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
+                            const double* Af_eV, etf_derivatives_t* out, int* status);
 /** @} */
 
 /** @name Errors and cancellation
