@@ -71,7 +71,10 @@ def test_every_integral_quantity_takes_a_curved_barrier():
     j = et.jMG(Tw, Ew, 4.5, model=model)
     assert [et.jMG(t, e, 4.5, model=model) for t, e in ((300.0, 3e9), (2000.0, 6e9))] == [j[0, 0], j[1, 1]]
     np.testing.assert_array_equal(et.current_and_energy_flux(Tw, Ew, 4.5, model=model)[0], j)
-    np.testing.assert_array_equal(et.derivatives(Tw, Ew, 4.5, model=model).j, j)
+    # The one exception: the curved barrier gives no field slope, and the
+    # derivatives say they are not available for it.
+    with pytest.raises(ValueError, match="not available for the curved model"):
+        et.derivatives(Tw, Ew, 4.5, model=model)
     value, error = et.jMG(Tw, Ew, 4.5, model=model, return_error=True)
     np.testing.assert_array_equal(value, j)
     assert np.all(error <= 1e-5 * j)
