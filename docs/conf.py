@@ -193,7 +193,10 @@ def other_public_names(page: str) -> str:
         value = getattr(emission_tf, name)
         kind = ("autoexception" if isinstance(value, type) and issubclass(value, BaseException)
                 else "autoclass" if isinstance(value, type) else "autofunction")
-        lines += [f".. {kind}:: emission_tf.{name}"] + (["   :members:"] if kind == "autoclass" else [])
+        # By the module that defines it: a function may share its name with
+        # its module (emission_tf.derivatives), which autodoc would take.
+        home = f"{value.__module__}.{value.__qualname__}" if hasattr(value, "__qualname__") else f"emission_tf.{name}"
+        lines += [f".. {kind}:: {home}"] + (["   :members:"] if kind == "autoclass" else [])
     return "\n".join(lines + ["```"])
 
 
@@ -243,6 +246,9 @@ def check_manual_names(app) -> None:
     missing = sorted({f"{path.relative_to(ROOT)}: manual: {name}" for path in sources
                       for name in MANUAL_NAME.findall(path.read_text(encoding="utf-8"))
                       if not any((DOCS / f"{name}{suffix}").exists() for suffix in (".md", ".rst", ".ipynb"))})
+    # A name on the next line would escape the check (and a reader's search).
+    missing += sorted(f"{path.relative_to(ROOT)}: 'manual:' at a line's end" for path in sources
+                      if re.search(r"manual:[ \t]*\n", path.read_text(encoding="utf-8")))
     if missing:
         raise RuntimeError("pointers to manual pages that do not exist:\n" + "\n".join(missing))
 

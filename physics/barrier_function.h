@@ -1,7 +1,7 @@
 // The Murphy-Good barrier function v(y) of the image-force barrier, the
 // reduction of the tunnelling exponent below its value for a triangular
 // barrier, as a function of the barrier-lowering variable y (y = 1 at the
-// barrier top; y**2 = DelA / (Af - level), Murphy and Good 1956). v is 1 at
+// barrier top; y = DelA / (Af - level), Murphy and Good 1956). v is 1 at
 // y = 0, 0 at y = 1 and about -0.774 at y = sqrt(2).
 #pragma once
 

@@ -69,8 +69,8 @@ _HOMES = {
     "current_and_energy_flux": "energy",
     "energy_distribution": "energy",
     "inversion_temperature": "energy",
-    "derivatives": "derivatives",
-    "Derivatives": "derivatives",
+    "derivatives": "partial_derivatives",
+    "Derivatives": "partial_derivatives",
     "NoInversionTemperature": "energy",
     "read_table": "table",
     "ResultTable": "table",
@@ -91,7 +91,13 @@ class _Package(types.ModuleType):
         if name == "__version__":
             value = importlib.import_module(f"{__name__}._core").__version__
         elif name in _HOMES:
-            value = getattr(importlib.import_module(f"{__name__}.{_HOMES[name]}"), name)
+            home = importlib.import_module(f"{__name__}.{_HOMES[name]}")
+            # Importing a home binds the module to its own name in this
+            # package; every name it is home to is bound now, so that no
+            # public name is ever left shadowed by a module of that name.
+            for public in [other for other, module in _HOMES.items() if module == _HOMES[name]]:
+                setattr(self, public, getattr(home, public))
+            value = getattr(home, name)
         else:
             raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
         # Kept, so that the next use is an ordinary attribute lookup.

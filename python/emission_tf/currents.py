@@ -72,6 +72,15 @@ def _options(name: str, model: Model, richardson_factor: float, errors: ErrorMod
             real_value(name, "rtol", rtol))
 
 
+def _keyword_error(name: str, error: ValueError) -> ValueError:
+    """A ValueError of the compiled part about a keyword's value, named by
+    the function (the library's own C++ name left out)."""
+    text = str(error)
+    if text.startswith("emission::"):
+        text = text.split(": ", 1)[-1]
+    return ValueError(f"{name}: {text}")
+
+
 def _with_error(name: str, return_error: bool) -> bool:
     """The keyword return_error, which must be True or False."""
     if return_error is not True and return_error is not False and not isinstance(return_error, np.bool_):
@@ -114,7 +123,7 @@ def _evaluate(name: str, at_points: Callable, at_point: Callable, Tw: ArrayLike,
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
         except ValueError as error:  # a keyword's value
-            raise ValueError(f"{name}: {error}") from None
+            raise _keyword_error(name, error) from None
         except OverflowError:  # an int beyond the doubles
             for argument, value in zip(_ARGUMENT_NAMES, (Tw, Ew, Af)):
                 real_value(name, argument, value)
@@ -174,7 +183,7 @@ class _Call:
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(self.name, error, self.shape, self.shapes, offset) from None
         except ValueError as error:  # a keyword's value
-            raise ValueError(f"{self.name}: {error}") from None
+            raise _keyword_error(self.name, error) from None
         # Several outputs come as a tuple of flat arrays, one per output.
         self.several = isinstance(values, tuple)
         return values if self.several else (values,)
@@ -271,7 +280,7 @@ def _with_section(placeholder: str, text: str) -> Callable[[Callable], Callable]
 _INTEGRAL = """rtol : float
         Relative tolerance of the Romberg integration, a finite number
         within [1e-12, 1e-2]; the default 1e-5 is the program's and gives
-        its bits (manual: Python options).
+        its bits (manual: python_options).
     return_error : bool
         True: return (value, error) instead of the value, the error the
         absolute estimate of the value's integration error (NaN where the

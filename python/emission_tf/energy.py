@@ -20,7 +20,7 @@ from numpy.typing import ArrayLike, NDArray
 
 from ._arguments import real_array
 from .currents import (DEFAULT_RTOL, ConvergenceRule, ErrorMode, IntegrationError, Model, _broadcast_shape, _core,
-                       _evaluate, _in_python_terms, _options, _with_error, _with_section)
+                       _evaluate, _in_python_terms, _keyword_error, _options, _with_error, _with_section)
 
 NoInversionTemperature = _core.NoInversionTemperature
 NoInversionTemperature.__doc__ = """The energy flux does not change sign between 1 and 5000 K (a ValueError).
@@ -251,7 +251,7 @@ def energy_distribution(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, E: ArrayLik
         except (_core.ArgumentError, IntegrationError) as error:
             raise _in_python_terms(name, error, (), ((), (), ())) from None
         except ValueError as error:  # a keyword's value
-            raise ValueError(f"{name}: {error}") from None
+            raise _keyword_error(name, error) from None
     if shape == ():
         return float(result[0])
     return result.reshape(shape)
@@ -312,7 +312,7 @@ def inversion_temperature(Ew: ArrayLike, Af: ArrayLike, *, model: Model = "appro
             f"inversion_temperature: the energy flux does not change sign between 1 and 5000 K at Ew = {ew!r}, "
             f"Af = {af!r}") from None
     except ValueError as error:  # a keyword's value
-        raise ValueError(f"{name}: {error}") from None
+        raise _keyword_error(name, error) from None
     if shape == ():
         return float(values[0])
     return values.reshape(shape)

@@ -244,8 +244,8 @@ def test_version_is_the_programs(program):
     assert re.fullmatch(r"\d+\.\d+\.\d+", et.__version__)
 
 
-PUBLIC = ["CurvedBarrier", "Derivatives", "IntegrationError", "NoInversionTemperature", "ResultTable",
-          "TableFormatError", "current_and_energy_flux", "derivatives", "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
+PUBLIC = ["CurvedBarrier", "Derivatives", "IntegrationError", "NoInversionTemperature", "ResultTable", "TableFormatError",
+          "current_and_energy_flux", "derivatives", "energy_distribution", "energy_flux", "inversion_temperature", "jFN", "jH", "jMG", "jR", "jRS",
           "mean_energy", "read_table", "schottky_lowering"]
 
 

@@ -44,53 +44,10 @@ def test_an_impossible_parameter_is_named(radius, gamma, error, message):
     assert str(raised.value).startswith(f"CurvedBarrier: {message}")
 
 
-# The check values of the curved barrier (gamma = 10): R (nm), Ew
-# (V/m), Tw (K), Af (eV), j (A/m**2), q (W/m**2), from the library's
-# long-double reference of the curved barrier
-# (physics/tests/curved_reference/).
-CURVED_CHECKS = [
-    (200, 3e9, 3000.0, 4.5, 2108297250.935076, 5172055196.236566),
-    (20, 6e9, 300.0, 4.5, 26848597874.718025, -5970752525.450768),
-    (10, 5e9, 1000.0, 4.5, 1645899364.1560779, -58524201.59670137),
-    (5, 4e9, 2000.0, 4.5, 166646819.40068883, 241244470.52974215),
-    (2, 8e9, 1000.0, 5.5, 385916847.312289, -9524221.7237071),
-]
-
-
-@pytest.mark.parametrize("R, Ew, Tw, Af, j, q", CURVED_CHECKS)
-def test_a_curved_barrier_gives_the_check_values(R, Ew, Tw, Af, j, q):
-    model = et.CurvedBarrier(radius=R * 1e-9, gamma=10.0)
-    assert et.jMG(Tw, Ew, Af, model=model) == pytest.approx(j, rel=1e-5)
-    kT = Tw / 11600.2896451846
-    assert abs(et.energy_flux(Tw, Ew, Af, model=model) - q) <= 1e-5 * (abs(q) + kT * j)
-
-
-def test_every_integral_quantity_takes_a_curved_barrier():
-    model = et.CurvedBarrier(radius=20e-9, gamma=10.0)
-    Tw, Ew = np.array([[300.0], [2000.0]]), np.array([3e9, 6e9])
-    j = et.jMG(Tw, Ew, 4.5, model=model)
-    assert [et.jMG(t, e, 4.5, model=model) for t, e in ((300.0, 3e9), (2000.0, 6e9))] == [j[0, 0], j[1, 1]]
-    np.testing.assert_array_equal(et.current_and_energy_flux(Tw, Ew, 4.5, model=model)[0], j)
-    np.testing.assert_array_equal(et.derivatives(Tw, Ew, 4.5, model=model).j, j)
-    value, error = et.jMG(Tw, Ew, 4.5, model=model, return_error=True)
-    np.testing.assert_array_equal(value, j)
-    assert np.all(error <= 1e-5 * j)
-    # The tip's barrier lets less current through than the plane's.
-    assert np.all(j < et.jMG(Tw, Ew, 4.5, model="exact"))
-    assert math.isfinite(et.mean_energy(2000.0, 6e9, 4.5, model=model))
-    assert et.energy_distribution(2000.0, 6e9, 4.5, [0.0, 0.5], model=model).shape == (2,)
+# The curved model's check values, functions and refusals: test_curved.py.
 
 
 def test_a_radius_of_a_metre_is_the_plane():
+    # As R grows the tip's barrier becomes the planar one of the exact model.
     model = et.CurvedBarrier(radius=1.0, gamma=10.0)
     assert et.jMG(2000.0, 3e9, 4.5, model=model) == pytest.approx(et.jMG(2000.0, 3e9, 4.5, model="exact"), rel=1e-6)
-
-
-def test_a_barrier_top_below_the_fermi_level_is_named_or_nan():
-    # A 2 nm tip at 2e10 V/m: the lowered barrier's top lies below the Fermi
-    # level of a 4.5 eV work function.
-    model = et.CurvedBarrier(radius=2e-9, gamma=10.0)
-    with pytest.raises(ValueError, match=r"^jMG: Af\[1\] = 4.5 is not above the curved barrier's lowering"):
-        et.jMG(300.0, [3e9, 2e10], [4.5, 4.5], model=model)
-    j = et.jMG(300.0, [3e9, 2e10], 4.5, model=model, errors="nan")
-    assert math.isfinite(j[0]) and math.isnan(j[1])

@@ -1,11 +1,14 @@
 """The package's modules import one another without a cycle, counting the
 imports made inside functions too (the plot command loads the figures only
 once it knows matplotlib is there): each module can be read, tested and
-changed with only the modules below it in mind."""
+changed with only the modules below it in mind; and each public name of
+the package is what it names, whichever is used first."""
 
 from __future__ import annotations
 
 import ast
+import subprocess
+import sys
 from pathlib import Path
 
 import emission_tf
@@ -45,3 +48,15 @@ def test_no_module_imports_itself_through_others():
 
     for name in sorted(graph):
         assert cycle_from(name, []) is None, " -> ".join(cycle_from(name, []))
+
+
+def test_every_public_name_is_itself_whichever_is_used_first():
+    # A function may share its name with its home module (derivatives):
+    # loading the module through another of its names must not leave the
+    # package's attribute bound to the module.
+    script = ("import sys, types, emission_tf as et\n"
+              "getattr(et, sys.argv[1])\n"
+              "print(' '.join(name for name in et.__all__ if isinstance(getattr(et, name), types.ModuleType)))\n")
+    for name in emission_tf.__all__:
+        done = subprocess.run([sys.executable, "-B", "-c", script, name], capture_output=True, text=True, check=True)
+        assert done.stdout.strip() == "", (name, done.stdout)

@@ -95,5 +95,5 @@ def test_pip_installs_the_package_into_a_fresh_environment(program, tmp_path):
                           env=environment, cwd=tmp_path, capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     images, module = done.stdout.split()
-    assert images == "4"  # the map, the ratios, the fit, the mean energy
+    assert images == "5"  # the map, the ratios, the fit, the mean energy, curved over planar
     assert Path(module) == site_packages / "emission_tf" / "__init__.py"

@@ -62,6 +62,8 @@ namespace emission {
 // the same Options field. Compare with ==: options.model == Model::exact.
 class Model {
  public:
+  // Which barrier: the planar image-force barrier in the approximate or the
+  // exact Murphy-Good model, or a curved emitter's.
   enum class Kind { approximate, exact, curved };
 
   // emission_TF's model: the planar image-force barrier with the closed
@@ -77,17 +79,20 @@ class Model {
   // The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
   // radius radius_m (m, finite, at least 1e-9) whose apex field Ew_V_per_m
   // is gamma (finite, above 1) times the far field, with its exact Gamow
-  // exponent; as radius_m grows it meets the exact model (docs,
-  // "Curved emitters"). jMG, the energy flux, the mean energy, the energy
+  // exponent; as radius_m grows it meets the exact model
+  // (manual: curved_barrier). jMG, the energy flux, the mean energy, the energy
   // distribution and the inversion temperature take it; the closed
   // formulas ignore the model. An invalid radius or gamma throws
   // std::invalid_argument naming it, whatever the error mode; a point whose
   // curved barrier top lies at or below the Fermi level (Af_eV not above
   // the barrier's lowering at Ew_V_per_m) throws InvalidArgument naming
-  // Af_eV (ErrorMode::nan: NaN). Each call computes the barrier's Gamow
-  // exponent at the integration's abscissae once per field value: a single
-  // call costs about a millisecond; an array call shares each field's
-  // exponents across its temperatures and work functions.
+  // Af_eV (ErrorMode::nan: NaN). derivatives() refuses the model
+  // (std::invalid_argument): its derivatives are not available. Each call
+  // computes the barrier's Gamow exponent at the integration's abscissae
+  // once per field value: a single call costs a few tenths of a
+  // millisecond; an array call shares each field's exponents across its
+  // temperatures and work functions, and costs about what the exact model
+  // costs.
   static Model curved(double radius_m, double gamma) { return Model(Kind::curved, radius_m, gamma); }
 
   constexpr Kind kind() const { return kind_; }

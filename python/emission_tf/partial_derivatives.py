@@ -63,7 +63,7 @@ def derivatives(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     threads : int, optional
         Threads for an array (default: every core), 1 to 256.
     model, richardson_factor, errors, convergence, rtol
-        As for jMG.
+        As for jMG; model "approximate" or "exact".
 
     Returns
     -------
@@ -81,7 +81,8 @@ def derivatives(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     ValueError
         An impossible argument, named with its index, or an unknown keyword
         value, or rtol out of range (with errors="nan": NaN at an
-        impossible point instead).
+        impossible point instead); a CurvedBarrier, for which the library
+        has no derivatives.
     IntegrationError
         An integration that does not converge.
     KeyboardInterrupt
