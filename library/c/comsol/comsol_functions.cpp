@@ -113,12 +113,6 @@ constexpr ComsolFunction functions[] = {
     {"dqdT_exact", 3, derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dTw_W_per_m2K>},
     {"dqdE_exact", 3, derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dEw_W_per_Vm>},
     {"dqdAf_exact", 3, derivative<ETF_MODEL_EXACT, &etf_derivatives_t::dq_dAf_W_per_m2eV>},
-    {"djdT_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dj_dTw_A_per_m2K>},
-    {"djdE_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dj_dEw_A_per_Vm>},
-    {"djdAf_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dj_dAf_A_per_m2eV>},
-    {"dqdT_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dq_dTw_W_per_m2K>},
-    {"dqdE_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dq_dEw_W_per_Vm>},
-    {"dqdAf_curved", 5, derivative<ETF_MODEL_CURVED, &etf_derivatives_t::dq_dAf_W_per_m2eV>},
 };
 
 std::string& lastError() {

@@ -177,6 +177,14 @@ int computeAtPoints(const PointQuantity& quantity, const etf_options* options, s
             codes[k] = classifyNan(quantity, raising, i, Tw_K[i], Ew_V_per_m[i], Af_eV[i], failures);
           }
         }
+      } catch (const std::invalid_argument& refusal) {
+        // The C++ library refuses options the C checks let through (a model
+        // a quantity does not take) before it computes anything: the first
+        // chunk throws, and nothing has been written.
+        const std::string text = refusal.what();
+        const std::size_t colon = text.find(": ");
+        lastError = std::string(quantity.function) + (colon == std::string::npos ? ": " + text : text.substr(colon));
+        return -ETF_EINVAL;
       } catch (const std::bad_alloc&) {
         values.clear();
         codes.assign(count, ETF_ENOMEM);

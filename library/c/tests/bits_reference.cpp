@@ -60,6 +60,8 @@ int main() {
     const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(Tw, Ew, Af, 1, options);
     printValues("j" + suffix, both.j_A_per_m2);
     printValues("q" + suffix, both.q_W_per_m2);
+    // The derivatives are not available for the curved model.
+    if (model.kind() == emission::Model::Kind::curved) continue;
     const emission::DerivativesArrays d = emission::derivatives(Tw, Ew, Af, 1, options);
     printValues("d_j" + suffix, d.j_A_per_m2);
     printValues("d_q" + suffix, d.q_W_per_m2);

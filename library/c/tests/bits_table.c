@@ -65,6 +65,7 @@ int main(void) {
     if (etf_current_and_energy_flux(&options, n, Tw, Ew, Af, a, b, status) != 0) return 1;
     print_values("j", suffix, n, a, status);
     print_values("q", suffix, n, b, status);
+    if (options.model == ETF_MODEL_CURVED) continue; /* no derivatives for it */
     if (etf_derivatives(&options, n, Tw, Ew, Af, d, status) != 0) return 1;
     for (size_t field = 0; field < sizeof derivative_names / sizeof derivative_names[0]; ++field) {
       for (size_t i = 0; i < n; ++i) a[i] = derivative_field(&d[i], field);

@@ -66,6 +66,7 @@ program bits_table
     call print_values('j')
     a = b
     call print_values('q')
+    if (options%model == ETF_MODEL_CURVED) cycle  ! no derivatives for it
     call etf_derivatives(Tw(:n), Ew(:n), Af(:n), d, status, options)
     a = d%j_A_per_m2
     call print_values('d_j')

@@ -275,6 +275,13 @@ TEST(CInterface, CurvedBarrierIsTheCppLibrarys) {
   EXPECT_EQ(status, ETF_EINVAL);
   EXPECT_EQ(std::string(etf_last_error()).rfind("etf_jmg: Af_eV[0] = 4.5 is not above the curved barrier's", 0), 0u)
       << etf_last_error();
+  // No derivatives for the curved model: the call is refused.
+  etf_derivatives_t d = {};
+  d.j_A_per_m2 = untouched;
+  EXPECT_EQ(etf_derivatives(&options, 1, &hot, &E[2], &work, &d, nullptr), -ETF_EINVAL);
+  EXPECT_EQ(d.j_A_per_m2, untouched);
+  EXPECT_EQ(std::string(etf_last_error()).rfind("etf_derivatives: options.model = Model::curved", 0), 0u)
+      << etf_last_error();
   // The planar models read neither radius nor gamma.
   options.model = ETF_MODEL_EXACT;
   options.radius_m = -1;

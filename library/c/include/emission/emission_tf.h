@@ -102,8 +102,8 @@ extern "C" {
 /** The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
  * radius etf_options::radius_m whose apex field Ew_V_per_m is
  * etf_options::gamma times the far field. It applies to jMG, the energy flux,
- * the mean energy, the derivatives and the inversion temperature; the closed
- * formulas ignore the model. A point whose curved barrier top lies at or
+ * the mean energy and the inversion temperature; the closed formulas ignore
+ * the model, and etf_derivatives refuses it. A point whose curved barrier top lies at or
  * below the Fermi level gets ETF_EINVAL. */
 #define ETF_MODEL_CURVED 2
 /** @} */
@@ -222,7 +222,8 @@ typedef struct etf_derivatives_t {
 } etf_derivatives_t;
 
 /** @brief The derivatives at n points into out[0..n-1] (every field NaN at
- * a failed point). */
+ * a failed point). Not available for ETF_MODEL_CURVED: the call is refused
+ * (-ETF_EINVAL). */
 ETF_API int etf_derivatives(const etf_options* options, size_t n, const double* Tw_K, const double* Ew_V_per_m,
                             const double* Af_eV, etf_derivatives_t* out, int* status);
 /** @} */
