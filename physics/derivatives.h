@@ -125,7 +125,7 @@ struct CurrentWorkFunctionSlope : DerivativeComponent {
 struct EnergyFluxTemperatureSlope : DerivativeComponent {
   static constexpr bool changesSign = false;
   static double weight(const AbscissaPieces& p) {
-    const double g = energySupply(p.level, p.L);
+    const double g = p.g;
     return ((2 * g + p.level * (p.level * p.f)) * p.D) * p.inverseY2;
   }
   static double tail(const PointSetup& point) {
@@ -142,7 +142,7 @@ struct EnergyFluxTemperatureSlope : DerivativeComponent {
 struct EnergyFluxFieldSlope : DerivativeComponent {
   static constexpr bool changesSign = true;
   static double weight(const AbscissaPieces& p) {
-    const double g = energySupply(p.level, p.L);
+    const double g = p.g;
     const double halfD = 0.5 * p.D;
     return ((halfD + p.S) * g + halfD * ((p.level * p.f) * p.quotient)) * p.inverseY2;
   }
