@@ -168,10 +168,20 @@ struct EnergyFluxWorkFunctionSlope : DerivativeComponent {
   }
 };
 
+// The energy flux q of the derivatives' pass: EnergyFluxDensity in all but
+// that its weight reads the energy supply the pieces already carry, the
+// same double its own weight forms, so as not to form it a third time. Its
+// weight must stay EnergyFluxDensity's operation for operation (the test
+// that q equals the current-and-energy-flux pass's bits checks it).
+struct EnergyFluxFromSharedSupply : EnergyFluxDensity {
+  static constexpr bool readsDerivativePieces = true;
+  static double weight(const AbscissaPieces& p) { return (p.g * p.D) * p.inverseY2; }
+};
+
 // j, q and their six derivatives in one pass, in the order of the public
 // emission::Derivatives: j and q are the current-and-energy-flux pass's
 // values bit for bit (their weights, tails, scales and tests are the same).
-using DerivativeIntegrals = PointIntegrals<CurrentDensity, EnergyFluxDensity, CurrentTemperatureSlope,
+using DerivativeIntegrals = PointIntegrals<CurrentDensity, EnergyFluxFromSharedSupply, CurrentTemperatureSlope,
                                            CurrentFieldSlope, CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope,
                                            EnergyFluxFieldSlope, EnergyFluxWorkFunctionSlope>;
 
