@@ -34,6 +34,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "integration/romberg_abscissae.h"
 
@@ -347,23 +348,46 @@ struct MidpointSums {
   std::array<double, K> absolute{};
 };
 
-// Each sum adds its values in increasing order of the abscissa, starting
-// from 0, exactly as trapstage does, so the sums are trapstage's bit for
-// bit. Taking them in one pass lets the processor overlap the independent
-// additions instead of waiting out each sum's chain of additions in a pass
-// of its own; with a second component and its magnitudes (the energy flux
-// beside the current) that chain is a large part of a stage's cost. The
-// magnitudes are summed only for the components whose magnitudes[k] is set.
+// The sums of the Count components from First on, in one pass over the
+// abscissae, each starting from 0 and adding its values in increasing order
+// of the abscissa, exactly as trapstage does, so the sums are trapstage's
+// bit for bit. Taking them in one pass lets the processor overlap the
+// independent additions instead of waiting out each sum's chain of
+// additions in a pass of its own. The magnitudes are summed only for the
+// components whose magnitudes[k] is set.
+template <std::size_t First, std::size_t Count, std::size_t K>
+void addMidpointSums(MidpointSums<K>& sums, const std::array<std::span<double>, K>& values,
+                     const std::array<bool, K>& magnitudes) {
+  std::array<double, Count> plain{};
+  std::array<double, Count> absolute{};
+  const std::size_t count = values[0].size();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < Count; ++k) {
+      plain[k] = plain[k] + values[First + k][i];
+      if (magnitudes[First + k]) absolute[k] = absolute[k] + std::abs(values[First + k][i]);
+    }
+  }
+  for (std::size_t k = 0; k < Count; ++k) {
+    sums.plain[First + k] = plain[k];
+    sums.absolute[First + k] = absolute[k];
+  }
+}
+
+// At most this many components share a pass: with their magnitudes their
+// sums then stay in registers (eight components, three of them with
+// magnitudes, spilled a sum to memory and chained its additions through it).
+inline constexpr std::size_t componentsPerSumPass = 4;
+
 template <std::size_t K>
 MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes) {
   MidpointSums<K> sums;
-  const std::size_t count = values[0].size();
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t k = 0; k < K; ++k) {
-      sums.plain[k] = sums.plain[k] + values[k][i];
-      if (magnitudes[k]) sums.absolute[k] = sums.absolute[k] + std::abs(values[k][i]);
-    }
+  constexpr std::size_t passes = (K + componentsPerSumPass - 1) / componentsPerSumPass;
+  [&]<std::size_t... P>(std::index_sequence<P...>) {
+    (addMidpointSums<P * componentsPerSumPass, std::min(componentsPerSumPass, K - P * componentsPerSumPass)>(
+         sums, values, magnitudes),
+     ...);
   }
+  (std::make_index_sequence<passes>{});
   return sums;
 }
 

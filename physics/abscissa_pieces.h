@@ -30,6 +30,9 @@ struct AbscissaPieces {
   double quotient = 0;  // DelA_kT / y, the quotient the level is formed from
   double f = 0;         // the occupation 1 / (1 + exp(a)) = -dL/da
   double S = 0;         // the barrier's Ew dD/dEw at fixed y (BarrierColumn::fieldSlope)
+  // The energy supply g = energySupply(level, L): two derivatives read it,
+  // and its series is their weights' largest cost, so it is formed once.
+  double g = 0;
 };
 
 // Whether a component reads the derivatives' pieces (its
@@ -85,6 +88,7 @@ std::array<double, sizeof...(Components)> weightsAt(double y, const IntegrandPar
     p.quotient = params.DelA_kT / y;
     p.f = occupation(p.level);
     p.S = barrier.columnAt(BarrierColumn::fieldSlope, y);
+    p.g = energySupply(p.level, p.L);
   }
   return {Components::weight(p)...};
 }

@@ -125,7 +125,7 @@ struct CurrentWorkFunctionSlope : DerivativeComponent {
 struct EnergyFluxTemperatureSlope : DerivativeComponent {
   static constexpr bool changesSign = false;
   static double weight(const AbscissaPieces& p) {
-    const double g = energySupply(p.level, p.L);
+    const double g = p.g;
     return ((2 * g + p.level * (p.level * p.f)) * p.D) * p.inverseY2;
   }
   static double tail(const PointSetup& point) {
@@ -142,7 +142,7 @@ struct EnergyFluxTemperatureSlope : DerivativeComponent {
 struct EnergyFluxFieldSlope : DerivativeComponent {
   static constexpr bool changesSign = true;
   static double weight(const AbscissaPieces& p) {
-    const double g = energySupply(p.level, p.L);
+    const double g = p.g;
     const double halfD = 0.5 * p.D;
     return ((halfD + p.S) * g + halfD * ((p.level * p.f) * p.quotient)) * p.inverseY2;
   }
@@ -168,10 +168,20 @@ struct EnergyFluxWorkFunctionSlope : DerivativeComponent {
   }
 };
 
+// The energy flux q of the derivatives' pass: EnergyFluxDensity in all but
+// that its weight reads the energy supply the pieces already carry, the
+// same double its own weight forms, so as not to form it a third time. Its
+// weight must stay EnergyFluxDensity's operation for operation (the test
+// that q equals the current-and-energy-flux pass's bits checks it).
+struct EnergyFluxFromSharedSupply : EnergyFluxDensity {
+  static constexpr bool readsDerivativePieces = true;
+  static double weight(const AbscissaPieces& p) { return (p.g * p.D) * p.inverseY2; }
+};
+
 // j, q and their six derivatives in one pass, in the order of the public
 // emission::Derivatives: j and q are the current-and-energy-flux pass's
 // values bit for bit (their weights, tails, scales and tests are the same).
-using DerivativeIntegrals = PointIntegrals<CurrentDensity, EnergyFluxDensity, CurrentTemperatureSlope,
+using DerivativeIntegrals = PointIntegrals<CurrentDensity, EnergyFluxFromSharedSupply, CurrentTemperatureSlope,
                                            CurrentFieldSlope, CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope,
                                            EnergyFluxFieldSlope, EnergyFluxWorkFunctionSlope>;
 

@@ -88,6 +88,11 @@ inline double supplyAboveGivenSupply(double u, double L) {
   return branchFreeSelect(above, C, reflected);
 }
 
+// g(a) = a L + C(a), the total energy (in kT) that the electrons of normal
+// energy a carry per unit of supply, from the supply L = ln(1 + exp(-a)) at
+// hand. No branch, so that loops over it vectorise.
+inline double energySupply(double a, double L) { return a * L + supplyAboveGivenSupply(a, L); }
+
 // exp(x) for x <= 0, within 2 ulp where the result is at least
 // exp(-708) (below, exp(-708)): Cody and Waite's reduction x = k ln2 + r,
 // |r| <= ln2 / 2, with ln2 in two parts, the Taylor polynomial of degree 13

@@ -38,11 +38,6 @@ struct CurrentDensity {
   static double richardsonSchottky(const RichardsonSchottkyPoint& point) { return point.j; }
 };
 
-// g(a) = a L + C(a), the total energy (in kT) that the electrons of normal
-// energy a carry per unit of supply, from the supply L = ln(1 + exp(-a)) at
-// hand. No branch, so that loops over it vectorise.
-inline double energySupply(double a, double L) { return a * L + supplyAboveGivenSupply(a, L); }
-
 // The energy flux q (W/m**2) that the emitted electrons carry away from the
 // wall (the Nottingham effect). Sign: q > 0 when the emitted electrons carry
 // energy away and the wall cools; q < 0 when the wall is heated. Energies

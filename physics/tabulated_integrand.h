@@ -62,13 +62,15 @@ template <class Component, bool withDerivativePieces>
 EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __restrict q, const double* __restrict L,
                                           const double* __restrict D, const double* __restrict y2,
                                           const double* __restrict inverseY2, const double* __restrict occupations,
-                                          const double* __restrict fieldSlopes, double Af_kT, std::size_t n) {
+                                          const double* __restrict fieldSlopes, const double* __restrict energies,
+                                          double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     AbscissaPieces p{Af_kT - q[i], L[i], D[i], y2[i], inverseY2[i]};
     if constexpr (withDerivativePieces) {
       p.quotient = q[i];
       p.f = occupations[i];
       p.S = fieldSlopes[i];
+      p.g = energies[i];
     }
     f[i] = Component::weight(p);
   }
@@ -79,6 +81,14 @@ EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __
 EMISSION_VECTOR_CLONES
 inline void occupationOfBlock(double* __restrict f, const double* __restrict q, double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) f[i] = occupation(Af_kT - q[i]);
+}
+
+// The energy supply at the levels a = Af_kT - q of n abscissae with
+// supplies L, as the pieces form it.
+EMISSION_VECTOR_CLONES
+inline void energySupplyOfBlock(double* __restrict g, const double* __restrict q, const double* __restrict L,
+                                double Af_kT, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) g[i] = energySupply(Af_kT - q[i], L[i]);
 }
 
 // The vector integrand of the stage form for qrombVector over the barrier's
@@ -111,18 +121,20 @@ class TabulatedIntegrand {
     std::array<double, TabulatedSupply::blockSize> L;
     std::array<double, TabulatedSupply::blockSize> q;
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> occupations;
+    std::array<double, derivatives ? TabulatedSupply::blockSize : 1> energies;
     for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
       const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
       supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(), n);
       const double* slopes = nullptr;
       if constexpr (derivatives) {
         occupationOfBlock(occupations.data(), q.data(), params.Af_kT, n);
+        energySupplyOfBlock(energies.data(), q.data(), L.data(), params.Af_kT, n);
         slopes = S.data() + first;
       }
       std::size_t k = 0;
       (weightOfBlock<Components, derivatives>(f[k++].data() + first, q.data(), L.data(), D.data() + first,
                                               quantities.y2.data() + first, quantities.inverseY2.data() + first,
-                                              occupations.data(), slopes, params.Af_kT, n),
+                                              occupations.data(), slopes, energies.data(), params.Af_kT, n),
        ...);
     }
   }
