@@ -179,7 +179,9 @@ TEST(HostileEnvironment, ADirectoryThatRefusesTheTableEndsWithError9) {
     constexpr const char* nobody = "65534";
     setup.program = dropPrivileges;
     setup.arguments = {std::string("--reuid=") + nobody, std::string("--regid=") + nobody, "--clear-groups",
-                       EMISSION_TF_BINARY};
+                       "/bin/true"};
+    if (runProgram(dir.path(), setup).exitStatus != 0) GTEST_SKIP() << "root cannot drop its privileges here";
+    setup.arguments.back() = EMISSION_TF_BINARY;
   }
   const ProgramRun run = runProgram(dir.path(), setup);
   EXPECT_EQ(run.exitStatus, 9);
