@@ -34,6 +34,8 @@ class CurvedBarrier final : private curved_detail::PotentialAndRange, public Bar
 
   const CurvedPotential& potential() const { return curvedPotential; }
 
+  // The transmission; NaN for the field slope, which the curved barrier
+  // does not give.
   double columnAt(BarrierColumn column, double y) const override;
 };
 

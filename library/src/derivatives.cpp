@@ -1,8 +1,11 @@
 // The public derivatives of j and q: one kernel, the pass of j, q and their
 // six derivatives (physics/derivatives.h), at one point and at many.
+#include <stdexcept>
 #include <utility>
 
 #include "emission/emission.h"
+#include "ground/fp_mode.h"
+#include "library/src/message_text.h"
 #include "library/src/quantity_calls.h"
 #include "physics/derivatives.h"
 #include "physics/field_evaluator.h"
@@ -21,10 +24,23 @@ PointValues<derivativeFields> derivativesKernel(const FieldEvaluator& field, dou
   return point;
 }
 
+// The curved model's barrier gives no field slope of its transmission, and
+// its range moves with the field: its derivatives are not formed.
+void refuseCurvedModel(const Options& options) {
+  inComputingEnvironment([&] {
+    if (options.model.kind() == Model::Kind::curved) {
+      throw std::invalid_argument(messagePrefix("derivatives") +
+                                  "options.model = Model::curved: the derivatives are not available for the curved "
+                                  "model (j and q are: jMG, energyFlux, currentAndEnergyFlux)");
+    }
+  });
+}
+
 }  // namespace
 }  // namespace library
 
 Derivatives derivatives(double Tw_K, double Ew_V_per_m, double Af_eV, const Options& options) {
+  library::refuseCurvedModel(options);
   const auto v = library::valuesAtPoint<library::derivativeFields>("derivatives", library::derivativesKernel, Tw_K,
                                                                    Ew_V_per_m, Af_eV, options);
   return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
@@ -32,6 +48,7 @@ Derivatives derivatives(double Tw_K, double Ew_V_per_m, double Af_eV, const Opti
 
 DerivativesArrays derivatives(std::span<const double> Tw_K, std::span<const double> Ew_V_per_m,
                               std::span<const double> Af_eV, unsigned threads, const Options& options) {
+  library::refuseCurvedModel(options);
   auto v = library::valuesAtPoints<library::derivativeFields>("derivatives", library::derivativesKernel, Tw_K,
                                                               Ew_V_per_m, Af_eV, threads, options);
   return {std::move(v[0]), std::move(v[1]), std::move(v[2]), std::move(v[3]),

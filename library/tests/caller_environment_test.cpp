@@ -123,7 +123,7 @@ std::vector<double> arrayCall(const Case& c) {
 
 // Every public function that returns values, as a call that gives them all
 // in one list: the current densities at the cases above, the Schottky
-// lowering, the energy balance's functions where the mean energy divides
+// lowering, the energy balance's functions and the derivatives where the mean energy divides
 // 0 by 0 (a cold low field, j = 0), at a thermo-field point, in field
 // emission and below 10 V/m, the energy distribution at energies that
 // include the infinities and NaN, and the inversion temperature.
@@ -171,6 +171,21 @@ std::vector<PublicCall> publicCalls() {
                        CurrentAndEnergyFluxes jq = currentAndEnergyFlux(repeated(p.Tw), one(p.Ew), one(p.Af), 2);
                        jq.j_A_per_m2.insert(jq.j_A_per_m2.end(), jq.q_W_per_m2.begin(), jq.q_W_per_m2.end());
                        return jq.j_A_per_m2;
+                     }});
+    calls.push_back({"derivatives" + at, [&p] {
+                       const Derivatives d = derivatives(p.Tw, p.Ew, p.Af);
+                       return std::vector<double>{d.j_A_per_m2,      d.q_W_per_m2,        d.dj_dTw_A_per_m2K,
+                                                  d.dj_dEw_A_per_Vm, d.dj_dAf_A_per_m2eV, d.dq_dTw_W_per_m2K,
+                                                  d.dq_dEw_W_per_Vm, d.dq_dAf_W_per_m2eV};
+                     }});
+    calls.push_back({"array derivatives" + at, [&p] {
+                       DerivativesArrays d = derivatives(repeated(p.Tw), one(p.Ew), one(p.Af), 2);
+                       for (const std::vector<double>* field :
+                            {&d.q_W_per_m2, &d.dj_dTw_A_per_m2K, &d.dj_dEw_A_per_Vm, &d.dj_dAf_A_per_m2eV,
+                             &d.dq_dTw_W_per_m2K, &d.dq_dEw_W_per_Vm, &d.dq_dAf_W_per_m2eV}) {
+                         d.j_A_per_m2.insert(d.j_A_per_m2.end(), field->begin(), field->end());
+                       }
+                       return d.j_A_per_m2;
                      }});
     calls.push_back({"energyDistribution" + at, [&p] {
                        const double inf = std::numeric_limits<double>::infinity();

@@ -189,4 +189,23 @@ TEST(CurvedModelTest, RefusesABarrierTopBelowTheFermiLevelNamingTheWorkFunction)
   EXPECT_GT(emission::jR(1000, 1.2e10, 3.0, options), 0);
 }
 
+TEST(CurvedModelTest, DerivativesSayTheyAreNotAvailable) {
+  const emission::Options options = curved(20e-9);
+  for (int call = 0; call < 2; ++call) {
+    try {
+      if (call == 0) {
+        emission::derivatives(1000, 5e9, 4.5, options);
+      } else {
+        emission::derivatives(std::vector<double>{1000}, std::vector<double>{5e9}, std::vector<double>{4.5}, 1,
+                              options);
+      }
+      ADD_FAILURE() << "the curved model's derivatives were given";
+    } catch (const std::invalid_argument& refusal) {
+      const std::string what = refusal.what();
+      EXPECT_NE(what.find("derivatives"), std::string::npos) << what;
+      EXPECT_NE(what.find("not available for the curved model"), std::string::npos) << what;
+    }
+  }
+}
+
 }  // namespace

@@ -146,6 +146,8 @@ TEST(CurvedBarrierTest, EndsItsRangeAtItsOwnHandOverLevel) {
   EXPECT_NEAR(barrier.transmissionAt(DelA / lowering), 0.5, 1e-12);
   for (const double y : {0.3, 0.8, 1.2, barrier.range().end()}) {
     EXPECT_NEAR(barrier.transmissionAt(y), 1 / (1 + std::exp(potential.gamowExponent(DelA / y))), 1e-15) << y;
+    // No field slope: the field derivatives are not formed for this barrier.
+    EXPECT_TRUE(std::isnan(barrier.columnAt(BarrierColumn::fieldSlope, y))) << y;
   }
 }
 

@@ -92,9 +92,9 @@ class _Package(types.ModuleType):
             value = importlib.import_module(f"{__name__}._core").__version__
         elif name in _HOMES:
             home = importlib.import_module(f"{__name__}.{_HOMES[name]}")
-            # Importing the home binds its module to its own name here (the
-            # module derivatives over the function derivatives): every name
-            # it is home to is bound now, so that none is left shadowed.
+            # Importing a home binds the module to its own name in this
+            # package; every name it is home to is bound now, so that no
+            # public name is ever left shadowed by a module of that name.
             for public in [other for other, module in _HOMES.items() if module == _HOMES[name]]:
                 setattr(self, public, getattr(home, public))
             value = getattr(home, name)

@@ -29,7 +29,7 @@ RATIO_LABEL = "j curved / j planar"
 
 def curved_ratio_figure(Af: float = 4.5, radii: Sequence[float] = DEFAULT_RADII,
                         temperatures: Sequence[float] = DEFAULT_RATIO_TEMPERATURES, gamma: float = 10.0,
-                        fields: np.ndarray | None = None) -> Figure:
+                        fields: np.ndarray | None = None, floor: float = 1e-4) -> Figure:
     """j through the curved barrier over j through the planar barrier (the
     exact model) against the field: one colour per tip radius, one line
     style per wall temperature.
@@ -45,8 +45,13 @@ def curved_ratio_figure(Af: float = 4.5, radii: Sequence[float] = DEFAULT_RADII,
     gamma : float
         The tips' ratio of apex field to far field.
     fields : array, optional
-        Fields (V/m); default 2e9 to 1.2e10 V/m, 40 per decade. Fields
-        whose curved barrier top lies below the Fermi level are left out.
+        Fields (V/m); default 2e9 to 1.2e10 V/m, about 40 per decade.
+        Fields whose curved barrier top lies below the Fermi level are left
+        out.
+    floor : float
+        The ratio axis's lower end: the smallest tips' currents at low
+        fields and temperatures lie many decades below it (at 2 nm, 300 K
+        and 2e9 V/m, some 1e-25 of the planar one).
 
     Returns
     -------
@@ -72,6 +77,7 @@ def curved_ratio_figure(Af: float = 4.5, radii: Sequence[float] = DEFAULT_RADII,
                     label=f"R = {radius * 1e9:g} nm, {temperature:g} K")
     ax.set_xscale("log")
     ax.set_yscale("log")
+    ax.set_ylim(floor, 1.5)
     ax.set_xlabel(FIELD_LABEL)
     ax.set_ylabel(RATIO_LABEL)
     ax.set_title(f"Curved against planar barrier (Af = {Af:g} eV, γ = {gamma:g})")

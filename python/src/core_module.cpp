@@ -16,8 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -113,8 +113,7 @@ py::tuple asPython(emission::Estimates&& values) {
   return py::make_tuple(asArray(std::move(values.value)), asArray(std::move(values.error)));
 }
 py::tuple asPython(const emission::CurrentAndEnergyFluxEstimate& value) {
-  return py::make_tuple(value.j_A_per_m2.value, value.q_W_per_m2.value, value.j_A_per_m2.error,
-                        value.q_W_per_m2.error);
+  return py::make_tuple(value.j_A_per_m2.value, value.q_W_per_m2.value, value.j_A_per_m2.error, value.q_W_per_m2.error);
 }
 py::tuple asPython(emission::CurrentAndEnergyFluxEstimates&& values) {
   return py::make_tuple(asArray(std::move(values.j_A_per_m2.value)), asArray(std::move(values.q_W_per_m2.value)),
@@ -226,8 +225,8 @@ void defineQuantity(py::module_& m, const std::string& name, const char* doc) {
       },
       py::arg("Tw"), py::arg("Ew"), py::arg("Af"), py::arg("threads"), EMISSION_OPTION_ARGS, doc);
   m.def((name + "_at").c_str(),
-        [](double Tw, double Ew, double Af, const py::object& model, double richardsonFactor,
-           const std::string& errors, const std::string& convergence, double rtol) {
+        [](double Tw, double Ew, double Af, const py::object& model, double richardsonFactor, const std::string& errors,
+           const std::string& convergence, double rtol) {
           const emission::Options options = optionsOf(model, richardsonFactor, errors, convergence, rtol);
           const PointResult value = [&] {
             const py::gil_scoped_release released;
@@ -346,12 +345,10 @@ PYBIND11_MODULE(_core, m) {
   // The same with the error estimates (NAME_estimate, NAME_estimate_at).
   defineQuantity<emission::Estimates, emission::Estimate, emission::jMGWithError, emission::jMGWithError, 4>(
       m, "jMG_estimate", "(jMG, its error estimate) in A/m**2 at every point.");
-  defineQuantity<emission::Estimates, emission::Estimate, emission::energyFluxWithError,
-                 emission::energyFluxWithError, 4>(m, "energy_flux_estimate",
-                                                   "(energy flux, its error estimate) in W/m**2 at every point.");
-  defineQuantity<emission::Estimates, emission::Estimate, emission::meanEnergyWithError,
-                 emission::meanEnergyWithError, 4>(m, "mean_energy_estimate",
-                                                   "(mean energy, its error estimate) in eV at every point.");
+  defineQuantity<emission::Estimates, emission::Estimate, emission::energyFluxWithError, emission::energyFluxWithError,
+                 4>(m, "energy_flux_estimate", "(energy flux, its error estimate) in W/m**2 at every point.");
+  defineQuantity<emission::Estimates, emission::Estimate, emission::meanEnergyWithError, emission::meanEnergyWithError,
+                 4>(m, "mean_energy_estimate", "(mean energy, its error estimate) in eV at every point.");
   defineQuantity<emission::CurrentAndEnergyFluxEstimates, emission::CurrentAndEnergyFluxEstimate,
                  emission::currentAndEnergyFluxWithError, emission::currentAndEnergyFluxWithError, 4>(
       m, "current_and_energy_flux_estimate", "(j, q, j's error estimate, q's) at every point, from one integration.");

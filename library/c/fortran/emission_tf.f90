@@ -38,7 +38,7 @@ module emission_tf
                                        ETF_ENOINVERSION = 3, ETF_ECANCELLED = 4, ETF_ENOMEM = 5, &
                                        ETF_EINTERNAL = 6
   ! Models of the image-force barrier.
-  integer(c_int), parameter, public :: ETF_MODEL_APPROXIMATE = 0, ETF_MODEL_EXACT = 1
+  integer(c_int), parameter, public :: ETF_MODEL_APPROXIMATE = 0, ETF_MODEL_EXACT = 1, ETF_MODEL_CURVED = 2
   ! When a Romberg integration accepts a stage.
   integer(c_int), parameter, public :: ETF_CONVERGENCE_CONFIRMED = 0, ETF_CONVERGENCE_SINGLE_STAGE = 1, &
                                        ETF_CONVERGENCE_NONE = 2
@@ -46,6 +46,8 @@ module emission_tf
   ! The C struct etf_options, initialised to etf_default_options().
   type, bind(c), public :: etf_options
     integer(c_int) :: model = ETF_MODEL_APPROXIMATE
+    real(c_double) :: radius_m = 0.0_c_double  ! the curved emitter's apex radius (m)
+    real(c_double) :: gamma = 0.0_c_double     ! its apex field over the far field
     real(c_double) :: richardson_factor = 1.0_c_double
     real(c_double) :: rtol = 1.0e-5_c_double
     integer(c_int) :: convergence = ETF_CONVERGENCE_CONFIRMED

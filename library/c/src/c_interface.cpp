@@ -72,6 +72,8 @@ etf_options etf_default_options(void) {
   const e::Options defaults;
   etf_options options{};
   options.model = defaults.model == e::Model::exact ? ETF_MODEL_EXACT : ETF_MODEL_APPROXIMATE;
+  options.radius_m = defaults.model.radius_m();
+  options.gamma = defaults.model.gamma();
   options.richardson_factor = defaults.richardsonFactor;
   options.rtol = defaults.relativeTolerance;
   switch (defaults.convergence) {

@@ -4,6 +4,7 @@
 
 #include "library/src/arguments.h"
 #include "library/src/message_text.h"
+#include "physics/curved_potential.h"
 
 namespace emission::c_interface {
 
@@ -24,6 +25,21 @@ ConvertedOptions convertOptions(const char* function, const etf_options& c) {
       break;
     case ETF_MODEL_EXACT:
       options.model = Model::exact;
+      break;
+    case ETF_MODEL_CURVED:
+      // The C++ library's rule for the shape, named in the C fields.
+      switch (curvedShapeFault(c.radius_m, c.gamma)) {
+        case CurvedShapeFault::radius:
+          converted.refusal = refusal(function, "radius_m", library::decimal(c.radius_m),
+                                      "is not a finite radius of at least 1 nm (1e-9 m)");
+          return converted;
+        case CurvedShapeFault::gamma:
+          converted.refusal = refusal(function, "gamma", library::decimal(c.gamma), "is not a finite ratio above 1");
+          return converted;
+        case CurvedShapeFault::none:
+          break;
+      }
+      options.model = Model::curved(c.radius_m, c.gamma);
       break;
     default:
       converted.refusal = refusal(function, "model", std::to_string(c.model), "is no ETF_MODEL_ value");

@@ -102,6 +102,11 @@ int classifyNan(const PointQuantity& quantity, const Options& raising, std::size
   } catch (const IntegrationError& error) {
     failures.note(i, [&] { return std::string(error.failure()) + " " + pointText(i, Tw, Ew, Af); });
     return ETF_EINTEGRATION;
+  } catch (const InvalidArgument& error) {
+    // A point impossible for the model alone (a curved barrier whose top
+    // lies at or below the Fermi level).
+    failures.note(i, [&] { return indexed(error.argument(), i, error.value()) + " " + error.reason(); });
+    return ETF_EINVAL;
   } catch (const std::bad_alloc&) {
     failures.note(i, [&] { return "memory ran out " + pointText(i, Tw, Ew, Af); });
     return ETF_ENOMEM;

@@ -39,10 +39,13 @@ int main() {
                                                       {"jh", emission::jH},
                                                       {"energy_flux", emission::energyFlux},
                                                       {"mean_energy", emission::meanEnergy}};
-  for (const emission::Model model : {emission::Model::approximate, emission::Model::exact}) {
+  const std::pair<emission::Model, const char*> models[] = {{emission::Model::approximate, ""},
+                                                            {emission::Model::exact, "_exact"},
+                                                            {emission::Model::curved(20e-9, 10), "_curved"}};
+  for (const auto& [model, modelSuffix] : models) {
     emission::Options options;
     options.model = model;
-    const std::string suffix = model == emission::Model::exact ? "_exact" : "";
+    const std::string suffix = modelSuffix;
     for (const auto& [name, array] : quantities) {
       printValues(name + suffix, array(Tw, Ew, Af, 1, options));
       if (name == std::string("jmg"))

@@ -1,6 +1,6 @@
 /* Prints every quantity of the C interface at the points read from standard
-   input (lines "Tw_K Ew_V_per_m Af_eV"), under the default and the exact
-   model, one line each: name, point, status, the double's bits in hex. The
+   input (lines "Tw_K Ew_V_per_m Af_eV"), under the default, the exact and
+   the curved model (radius 20 nm, gamma 10), one line each: name, point, status, the double's bits in hex. The
    test compares the lines with the Fortran module's and the C++ library's. */
 #include <inttypes.h>
 #include <stdio.h>
@@ -46,10 +46,13 @@ int main(void) {
   int status[max_points];
   size_t n = 0;
   while (n < max_points && scanf("%lf %lf %lf", &Tw[n], &Ew[n], &Af[n]) == 3) ++n;
-  for (int model = 0; model < 2; ++model) {
+  static const char *const suffixes[] = {"", "_exact", "_curved"};
+  for (int model = 0; model < 3; ++model) {
     etf_options options = etf_default_options();
-    options.model = model == 0 ? ETF_MODEL_APPROXIMATE : ETF_MODEL_EXACT;
-    const char *suffix = model == 0 ? "" : "_exact";
+    options.model = model == 0 ? ETF_MODEL_APPROXIMATE : model == 1 ? ETF_MODEL_EXACT : ETF_MODEL_CURVED;
+    options.radius_m = 20e-9; /* read by the curved model only */
+    options.gamma = 10;
+    const char *suffix = suffixes[model];
     for (size_t k = 0; k < sizeof quantities / sizeof quantities[0]; ++k) {
       if (quantities[k].f(&options, n, Tw, Ew, Af, a, NULL, status) != 0) return 1;
       print_values(quantities[k].name, suffix, n, a, status);

@@ -16,7 +16,8 @@ program bits_table
 
   ! The type's default initialisation is the C library's defaults.
   defaults = etf_default_options()
-  if (options%model /= defaults%model .or. options%richardson_factor /= defaults%richardson_factor .or. &
+  if (options%model /= defaults%model .or. options%radius_m /= defaults%radius_m .or. &
+      options%gamma /= defaults%gamma .or. options%richardson_factor /= defaults%richardson_factor .or. &
       options%rtol /= defaults%rtol .or. options%convergence /= defaults%convergence .or. &
       options%threads /= defaults%threads) error stop 2
 
@@ -27,14 +28,20 @@ program bits_table
     n = n + 1
   end do
   allocate (a(n), b(n), d(n), status(n))
-  do model = 0, 1
-    if (model == 0) then
+  do model = 0, 2
+    select case (model)
+    case (0)
       options%model = ETF_MODEL_APPROXIMATE
       suffix = ''
-    else
+    case (1)
       options%model = ETF_MODEL_EXACT
       suffix = '_exact'
-    end if
+    case default
+      options%model = ETF_MODEL_CURVED
+      options%radius_m = 20e-9_c_double
+      options%gamma = 10.0_c_double
+      suffix = '_curved'
+    end select
     call etf_jmg(Tw(:n), Ew(:n), Af(:n), a, status, options)
     call print_values('jmg')
     call etf_jmg(Tw(:n), Ew(:n), Af(:n), b, status, options, error=a)

@@ -104,6 +104,8 @@ TEST(CInterface, DefaultsAreTheCppLibrarys) {
   const etf_options options = etf_default_options();
   const emission::Options cpp;
   EXPECT_EQ(options.model, ETF_MODEL_APPROXIMATE);
+  EXPECT_EQ(options.radius_m, cpp.model.radius_m());
+  EXPECT_EQ(options.gamma, cpp.model.gamma());
   EXPECT_EQ(cpp.model, emission::Model::approximate);
   EXPECT_EQ(options.richardson_factor, cpp.richardsonFactor);
   EXPECT_EQ(options.convergence, ETF_CONVERGENCE_CONFIRMED);
@@ -248,6 +250,35 @@ TEST(CInterface, DerivativesAreTheCppLibrarysField) {
   EXPECT_STREQ(etf_last_error(), "etf_derivatives: Ew_V_per_m[1] = -1 is negative");
   EXPECT_EQ(etf_derivatives(&options, 1, T, E, A, nullptr, status), -ETF_EINVAL);
   EXPECT_STREQ(etf_last_error(), "etf_derivatives: out is NULL with n = 1");
+}
+
+TEST(CInterface, CurvedBarrierIsTheCppLibrarys) {
+  etf_options options = etf_default_options();
+  options.model = ETF_MODEL_CURVED;
+  options.radius_m = 20e-9;
+  options.gamma = 10;
+  emission::Options cpp;
+  cpp.model = emission::Model::curved(20e-9, 10);
+  const std::vector<double> T = {2000, 300, 1500}, E = {5e9, 5e9, 1e9}, A = {4.5, 4.5, 4.5};
+  for (const Quantity& q : {quantities[0], quantities[5], quantities[6]}) {
+    std::vector<double> values(T.size());
+    ASSERT_EQ(q.c(&options, T.size(), T.data(), E.data(), A.data(), values.data(), nullptr, nullptr), 0)
+        << etf_last_error();
+    const std::vector<double> expected = q.cppArray(T, E, A, 1, cpp);
+    for (std::size_t i = 0; i < T.size(); ++i) EXPECT_TRUE(sameBits(values[i], expected[i])) << q.name << " " << i;
+  }
+  // A field whose curved barrier top lies below the Fermi level.
+  const double hot = 2000, strong = 2e10, work = 4.5;
+  double j = 0;
+  int status = ETF_OK;
+  EXPECT_EQ(etf_jmg(&options, 1, &hot, &strong, &work, &j, nullptr, &status), 1);
+  EXPECT_EQ(status, ETF_EINVAL);
+  EXPECT_EQ(std::string(etf_last_error()).rfind("etf_jmg: Af_eV[0] = 4.5 is not above the curved barrier's", 0), 0u)
+      << etf_last_error();
+  // The planar models read neither radius nor gamma.
+  options.model = ETF_MODEL_EXACT;
+  options.radius_m = -1;
+  EXPECT_EQ(etf_jmg(&options, 1, &hot, &E[2], &work, &j, nullptr, nullptr), 0);
 }
 
 TEST(CInterface, ArraysLongerThanAChunkAreTheCppLibrarys) {
@@ -412,6 +443,20 @@ TEST(CInterface, InvalidCallsAreRefusedAndWriteNothing) {
       {[](etf_options& o) { o.richardson_factor = subnormal; },
        ": options->richardson_factor = 5e-324 is not a positive finite number"},
       {[](etf_options& o) { o.threads = -1; }, ": options->threads = -1 is negative"},
+      {[](etf_options& o) { o.model = ETF_MODEL_CURVED; },
+       ": options->radius_m = 0 is not a finite radius of at least 1 nm (1e-9 m)"},
+      {[](etf_options& o) {
+         o.model = ETF_MODEL_CURVED;
+         o.radius_m = 1e-8;
+         o.gamma = 1;
+       },
+       ": options->gamma = 1 is not a finite ratio above 1"},
+      {[](etf_options& o) {
+         o.model = ETF_MODEL_CURVED;
+         o.radius_m = inf;
+         o.gamma = 3;
+       },
+       ": options->radius_m = inf is not a finite radius of at least 1 nm (1e-9 m)"},
       {[](etf_options& o) { o.rtol = 0; }, ": options->rtol = 0 is not a finite number within [1e-12, 1e-2]"},
       {[](etf_options& o) { o.rtol = 9.9e-13; },
        ": options->rtol = 9.9e-13 is not a finite number within [1e-12, 1e-2]"},

@@ -58,6 +58,26 @@ static int derivatives_as_c(const double **in) {
   return 1;
 }
 
+/* jMG_curved on a block whose radius and gamma change after point 2 (two
+   runs); 1 when each run has the C interface's bits under its options. */
+static int curved_as_c(const double **in) {
+  const double R[block] = {20e-9, 20e-9, 20e-9, 50e-9, 50e-9, 50e-9};
+  const double gamma[block] = {10, 10, 10, 5, 5, 5};
+  const double *curved_in[5] = {in[0], in[1], in[2], R, gamma};
+  double comsol[block], expected[block];
+  if (eval("jMG_curved", 5, curved_in, NULL, block, comsol, NULL) != 1) return 0;
+  for (int run = 0; run < 2; ++run) {
+    etf_options options = etf_default_options();
+    options.model = ETF_MODEL_CURVED;
+    options.radius_m = R[3 * run];
+    options.gamma = gamma[3 * run];
+    if (etf_jmg(&options, 3, in[0] + 3 * run, in[1] + 3 * run, in[2] + 3 * run, expected + 3 * run, NULL, NULL) != 0) {
+      return 0;
+    }
+  }
+  return memcmp(comsol, expected, sizeof comsol) == 0;
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
   void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -97,10 +117,14 @@ int main(int argc, char **argv) {
 
   printf("derivatives as the C interface's fields: %d\n", derivatives_as_c(in));
 
+  printf("curved, two runs of radius and gamma, as the C interface: %d\n", curved_as_c(in));
+
   result = eval("jmg", 3, in, NULL, block, out, NULL);
   printf("bad name: %d, %s\n", result, get_last_error());
   result = eval("q", 2, in, NULL, block, out, NULL);
   printf("bad argument count: %d, %s\n", result, get_last_error());
+  result = eval("q_curved", 3, in, NULL, block, out, NULL);
+  printf("curved without its shape: %d, %s\n", result, get_last_error());
 
   /* Complex arguments: a zero imaginary part is real, any other refused. */
   const double zeros[block] = {0}, some[block] = {0, 0, 0, 1e-3, 0, 0};

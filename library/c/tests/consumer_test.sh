@@ -113,8 +113,10 @@ q as the C interface: 1
 q_exact as the C interface: 1
 mean_energy as the C interface: 1
 derivatives as the C interface's fields: 1
-bad name: 0, unknown function 'jmg'; known: jMG, jMG_exact, q, q_exact, mean_energy, djdT, djdE, djdAf, dqdT, dqdE, dqdAf, djdT_exact, djdE_exact, djdAf_exact, dqdT_exact, dqdE_exact, dqdAf_exact
+curved, two runs of radius and gamma, as the C interface: 1
+bad name: 0, unknown function 'jmg'; known: jMG, jMG_exact, jMG_curved, q, q_exact, q_curved, mean_energy, mean_energy_exact, mean_energy_curved, djdT, djdE, djdAf, dqdT, dqdE, dqdAf, djdT_exact, djdE_exact, djdAf_exact, dqdT_exact, dqdE_exact, dqdAf_exact, djdT_curved, djdE_curved, djdAf_curved, dqdT_curved, dqdE_curved, dqdAf_curved
 bad argument count: 0, q takes 3 arguments (Tw [K], Ew [V/m], Af [eV]), not 2
+curved without its shape: 0, q_curved takes 5 arguments (Tw [K], Ew [V/m], Af [eV], R [m], gamma [1]), not 3
 zero imaginary parts: 1, 0
 complex field: 0, jMG: argument Ew is complex at point 3 (imaginary part 0.001); the function is real
 impossible point: 0, q: etf_energy_flux: Tw_K[2] = -5 is not above 0 K

@@ -62,6 +62,8 @@ namespace emission {
 // the same Options field. Compare with ==: options.model == Model::exact.
 class Model {
  public:
+  // Which barrier: the planar image-force barrier in the approximate or the
+  // exact Murphy-Good model, or a curved emitter's.
   enum class Kind { approximate, exact, curved };
 
   // emission_TF's model: the planar image-force barrier with the closed
@@ -84,10 +86,13 @@ class Model {
   // std::invalid_argument naming it, whatever the error mode; a point whose
   // curved barrier top lies at or below the Fermi level (Af_eV not above
   // the barrier's lowering at Ew_V_per_m) throws InvalidArgument naming
-  // Af_eV (ErrorMode::nan: NaN). Each call computes the barrier's Gamow
-  // exponent at the integration's abscissae once per field value: a single
-  // call costs about a millisecond; an array call shares each field's
-  // exponents across its temperatures and work functions.
+  // Af_eV (ErrorMode::nan: NaN). derivatives() refuses the model
+  // (std::invalid_argument): its derivatives are not available. Each call
+  // computes the barrier's Gamow exponent at the integration's abscissae
+  // once per field value: a single call costs a few tenths of a
+  // millisecond; an array call shares each field's exponents across its
+  // temperatures and work functions, and costs about what the exact model
+  // costs.
   static Model curved(double radius_m, double gamma) { return Model(Kind::curved, radius_m, gamma); }
 
   constexpr Kind kind() const { return kind_; }

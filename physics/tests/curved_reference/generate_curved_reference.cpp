@@ -51,8 +51,8 @@ int main() {
     const emission::reference::CurvedBarrier barrier(Ew, R, gamma);
     if (!(Af > barrier.lowering())) continue;
     const auto r = emission::reference::curvedCurrentAndEnergyFlux(Ew, Tw, Af, R, gamma, 1e-10L);
-    std::printf("    {%.17g, %.17g, %.17g, %.17g, %.17g, %.17Lg, %.17Lg, %.2Lg, %.2Lg},\n", R, gamma, Ew, Tw, Af, r.j, r.q,
-                r.jError, r.qError);
+    std::printf("    {%.17g, %.17g, %.17g, %.17g, %.17g, %.17Lg, %.17Lg, %.2Lg, %.2Lg},\n", R, gamma, Ew, Tw, Af, r.j,
+                r.q, r.jError, r.qError);
     ++written;
   }
   std::printf("};\n\n}  // namespace emission::reference\n");

@@ -99,6 +99,13 @@ extern "C" {
 #define ETF_MODEL_APPROXIMATE 0
 /** Murphy and Good's v(y) from complete elliptic integrals. */
 #define ETF_MODEL_EXACT 1
+/** The barrier of a curved emitter (Kyritsakis and Xanthakis 2015) of apex
+ * radius etf_options::radius_m whose apex field Ew_V_per_m is
+ * etf_options::gamma times the far field. It applies to jMG, the energy flux,
+ * the mean energy, the derivatives and the inversion temperature; the closed
+ * formulas ignore the model. A point whose curved barrier top lies at or
+ * below the Fermi level gets ETF_EINVAL. */
+#define ETF_MODEL_CURVED 2
 /** @} */
 
 /** @name When a Romberg integration accepts a stage (etf_options::convergence)
@@ -114,8 +121,14 @@ extern "C" {
 /** @brief The options of every call. Start from etf_default_options() and
  * change the fields wanted, so that fields added later keep their defaults. */
 typedef struct etf_options {
-  /** ETF_MODEL_APPROXIMATE (default) or ETF_MODEL_EXACT. */
+  /** ETF_MODEL_APPROXIMATE (default), ETF_MODEL_EXACT or ETF_MODEL_CURVED. */
   int model;
+  /** The curved emitter's apex radius (m): finite, at least 1e-9 m. Read
+   * with ETF_MODEL_CURVED only. Default 0 (no curved emitter). */
+  double radius_m;
+  /** The curved emitter's ratio of apex field to far field: finite, above 1.
+   * Read with ETF_MODEL_CURVED only. Default 0. */
+  double gamma;
   /** Multiplier of the Richardson constant 1201744.27 A/(m**2 K**2), for
    * effective constants fitted by arc and cathode models: scales jMG, jR,
    * jRS and the energy flux. Positive, finite, not subnormal. Default 1. */
