@@ -194,7 +194,7 @@ def other_public_names(page: str) -> str:
         kind = ("autoexception" if isinstance(value, type) and issubclass(value, BaseException)
                 else "autoclass" if isinstance(value, type) else "autofunction")
         # By the module that defines it: a function may share its name with
-        # its module (emission_tf.derivatives), which autodoc would take.
+        # a module of the package, which autodoc would take.
         home = f"{value.__module__}.{value.__qualname__}" if hasattr(value, "__qualname__") else f"emission_tf.{name}"
         lines += [f".. {kind}:: {home}"] + (["   :members:"] if kind == "autoclass" else [])
     return "\n".join(lines + ["```"])

@@ -14,8 +14,8 @@ import pytest
 
 import emission_tf as et
 
-MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.partial_derivatives", "emission_tf.models",
-           "emission_tf.table", "emission_tf.figures", "emission_tf.energy_figures"]
+MODULES = ["emission_tf", "emission_tf.currents", "emission_tf.energy", "emission_tf.partial_derivatives",
+           "emission_tf.models", "emission_tf.table", "emission_tf.figures", "emission_tf.energy_figures"]
 
 
 @pytest.mark.parametrize("name", MODULES)

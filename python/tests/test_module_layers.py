@@ -57,6 +57,9 @@ def test_every_public_name_is_itself_whichever_is_used_first():
     script = ("import sys, types, emission_tf as et\n"
               "getattr(et, sys.argv[1])\n"
               "print(' '.join(name for name in et.__all__ if isinstance(getattr(et, name), types.ModuleType)))\n")
+    # No public name is also a module's: importing the module (as
+    # `import emission_tf.NAME` does) would bind it over the name.
+    assert not set(emission_tf.__all__) & {path.stem for path in PACKAGE.glob("*.py")}
     for name in emission_tf.__all__:
         done = subprocess.run([sys.executable, "-B", "-c", script, name], capture_output=True, text=True, check=True)
         assert done.stdout.strip() == "", (name, done.stdout)
