@@ -155,6 +155,36 @@ BENCHMARK(BM_LargeSweep_models)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 namespace {
 
+// The jMG array call over the large sweep and `other`, taking turns within
+// every iteration so that both see the same load, with their counters:
+// jMG_s and `otherName`, the fastest of each; ratio = fastest other /
+// fastest jMG; pairedRatio = the median over the iterations of the two
+// calls' ratio within each; threads.
+template <class Other>
+void turnsAgainstJmg(benchmark::State& state, const char* otherName, unsigned threads, Other&& other) {
+  const SweepPoints& sweep = largeSweepPoints();
+  const std::vector<double> Af = {workFunction_eV};
+  const std::vector<std::vector<double>> seconds = emission::bench::secondsOfTurns(state, 2, [&](std::size_t variant) {
+    if (variant == 0) {
+      const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
+      benchmark::DoNotOptimize(j.data());
+    } else {
+      other();
+    }
+  });
+  const double jMGFastest = emission::bench::fastest(seconds[0]);
+  const double otherFastest = emission::bench::fastest(seconds[1]);
+  state.counters["jMG_s"] = jMGFastest;
+  state.counters[otherName] = otherFastest;
+  state.counters["ratio"] = otherFastest / jMGFastest;
+  state.counters["pairedRatio"] = emission::bench::medianPairedRatio(seconds, 1);
+  state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+namespace {
+
 // The energy flux's price: the array call of currentAndEnergyFlux (j and q
 // from one pass) against the jMG array call alone, over the large sweep,
 // the two taking turns within every iteration so that both see the same
@@ -164,22 +194,10 @@ void BM_LargeSweep_currentAndEnergyFluxOverJmg(benchmark::State& state) {
   const SweepPoints& sweep = largeSweepPoints();
   const std::vector<double> Af = {workFunction_eV};
   const auto threads = static_cast<unsigned>(state.range(0));
-  const std::vector<std::vector<double>> seconds = emission::bench::secondsOfTurns(state, 2, [&](std::size_t variant) {
-    if (variant == 0) {
-      const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
-      benchmark::DoNotOptimize(j.data());
-    } else {
-      const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(sweep.Tw, sweep.Ew, Af, threads);
-      benchmark::DoNotOptimize(both.q_W_per_m2.data());
-    }
+  turnsAgainstJmg(state, "currentAndEnergyFlux_s", threads, [&] {
+    const emission::CurrentAndEnergyFluxes both = emission::currentAndEnergyFlux(sweep.Tw, sweep.Ew, Af, threads);
+    benchmark::DoNotOptimize(both.q_W_per_m2.data());
   });
-  const double jMGFastest = emission::bench::fastest(seconds[0]);
-  const double bothFastest = emission::bench::fastest(seconds[1]);
-  state.counters["jMG_s"] = jMGFastest;
-  state.counters["currentAndEnergyFlux_s"] = bothFastest;
-  state.counters["ratio"] = bothFastest / jMGFastest;
-  state.counters["pairedRatio"] = emission::bench::medianPairedRatio(seconds, 1);
-  state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_LargeSweep_currentAndEnergyFluxOverJmg)
     ->Arg(1)
@@ -203,22 +221,10 @@ void BM_LargeSweep_derivativesOverJmg(benchmark::State& state) {
   const SweepPoints& sweep = largeSweepPoints();
   const std::vector<double> Af = {workFunction_eV};
   const auto threads = static_cast<unsigned>(state.range(0));
-  const std::vector<std::vector<double>> seconds = emission::bench::secondsOfTurns(state, 2, [&](std::size_t variant) {
-    if (variant == 0) {
-      const std::vector<double> j = emission::jMG(sweep.Tw, sweep.Ew, Af, threads);
-      benchmark::DoNotOptimize(j.data());
-    } else {
-      const emission::DerivativesArrays all = emission::derivatives(sweep.Tw, sweep.Ew, Af, threads);
-      benchmark::DoNotOptimize(all.dq_dAf_W_per_m2eV.data());
-    }
+  turnsAgainstJmg(state, "derivatives_s", threads, [&] {
+    const emission::DerivativesArrays all = emission::derivatives(sweep.Tw, sweep.Ew, Af, threads);
+    benchmark::DoNotOptimize(all.dq_dAf_W_per_m2eV.data());
   });
-  const double jMGFastest = emission::bench::fastest(seconds[0]);
-  const double derivativesFastest = emission::bench::fastest(seconds[1]);
-  state.counters["jMG_s"] = jMGFastest;
-  state.counters["derivatives_s"] = derivativesFastest;
-  state.counters["ratio"] = derivativesFastest / jMGFastest;
-  state.counters["pairedRatio"] = emission::bench::medianPairedRatio(seconds, 1);
-  state.counters["threads"] = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
   std::int64_t withDerivatives = 0;
   std::int64_t valuesAlone = 0;
   {
