@@ -13,6 +13,7 @@
 #include "physics/barrier.h"
 #include "physics/fermi_dirac_integrals.h"
 #include "physics/integrand_params.h"
+#include "physics/supply_shortcuts.h"
 #include "physics/supply_term.h"
 
 namespace emission {
@@ -28,7 +29,7 @@ struct AbscissaPieces {
   // Read by the derivatives alone (derivatives.h), and formed only in the
   // passes that take one (takesDerivativePieces), else 0:
   double quotient = 0;  // DelA_kT / y, the quotient the level is formed from
-  double f = 0;         // the occupation 1 / (1 + exp(a)) = -dL/da
+  double f = 0;         // the occupation 1 / (1 + exp(a)) = -dL/da (occupationAt)
   double S = 0;         // the barrier's Ew dD/dEw at fixed y (BarrierColumn::fieldSlope)
   // The energy supply g = energySupply(level, L): two derivatives read it,
   // and its series is their weights' largest cost, so it is formed once.
@@ -86,7 +87,7 @@ std::array<double, sizeof...(Components)> weightsAt(double y, const IntegrandPar
   AbscissaPieces p = integrandPieces(y, params, barrier);
   if constexpr (takesDerivativePieces<Components...>) {
     p.quotient = params.DelA_kT / y;
-    p.f = occupation(p.level);
+    p.f = occupationAt(p.level);
     p.S = barrier.columnAt(BarrierColumn::fieldSlope, y);
     p.g = energySupply(p.level, p.L);
   }

@@ -93,53 +93,6 @@ inline double supplyAboveGivenSupply(double u, double L) {
 // hand. No branch, so that loops over it vectorise.
 inline double energySupply(double a, double L) { return a * L + supplyAboveGivenSupply(a, L); }
 
-// exp(x) for x <= 0, within 2 ulp where the result is at least
-// exp(-708) (below, exp(-708)): Cody and Waite's reduction x = k ln2 + r,
-// |r| <= ln2 / 2, with ln2 in two parts, the Taylor polynomial of degree 13
-// of exp(r) (its first omitted term is below 4e-18) and 2**k from its bits.
-// No branch and no library call, so that loops over it vectorise; the
-// rounding of k relies on the round-to-nearest mode every computation runs
-// in.
-inline double exponentialOfNonPositive(double x) {
-  constexpr double lowest = -708.0;  // keeps 2**k normal
-  constexpr double log2e = 1.4426950408889634;
-  constexpr double ln2High = 0.6931471803691238;  // low 21 bits zero: k ln2High is exact
-  constexpr double ln2Low = 1.9082149292705877e-10;
-  constexpr double roundingShift = 6755399441055744.0;  // 1.5 * 2**52: adding it rounds to an integer
-  const double clamped = x < lowest ? lowest : x;
-  const double shifted = clamped * log2e + roundingShift;
-  const double k = shifted - roundingShift;
-  const double r = (clamped - k * ln2High) - k * ln2Low;
-  // exp(r) = sum r**n / n!, n = 0..13, by Horner's scheme.
-  double p = 1.0 / 6227020800.0;
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
-  // The low 51 bits of shifted hold k as a two's-complement integer (its
-  // significand is 2**51 + k).
-  const std::int64_t kBits = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shifted) << 13) >> 13;
-  const double twoToK = std::bit_cast<double>(static_cast<std::uint64_t>(kBits + 1023) << 52);
-  return p * twoToK;
-}
-
-// The Fermi-Dirac occupation f(u) = 1 / (1 + exp(u)) = -dL/du, formed from
-// e = exp(-|u|) <= 1 as e / (1 + e) above the Fermi level and 1 / (1 + e)
-// below it: relative accuracy at every u, no overflow, no branch.
-inline double occupation(double u) {
-  const double e = exponentialOfNonPositive(-std::abs(u));
-  return branchFreeSelect(u >= 0, e, 1.0) / (1 + e);
-}
-
 // C3(z) = -Li3(-exp(-z)) for every real z: C integrated over all levels
 // above z. 3 zeta(3) / 4 at z = 0.
 double integratedSupplyAbove(double z);

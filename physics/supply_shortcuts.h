@@ -46,6 +46,35 @@ inline SupplyStep supplyStep(double a) {
   return {L, seriesReplacesDirect(L, a)};
 }
 
+// The Fermi-Dirac occupation f = 1 / (1 + exp(a)) = -dL/da beside the
+// supply, from the exponential the supply forms at the level a: 1 / (exp(a)
+// + 1), the sum the direct form takes the logarithm of, up to
+// seriesOnlyLevel; above it e / (1 + e) with the series' e = exp(-a) (where
+// exp(a) may overflow; +0 beyond seriesUnderflowLevel). Within a few ulp of
+// f at every level; below deepLevel exactly 1. The tabulated pass forms it
+// from the exponentials of its ranges, to the same doubles.
+inline double occupationAt(double a) {
+  if (a > seriesOnlyLevel) {
+    const double e = std::exp(-a);
+    return e / (1 + e);
+  }
+  return 1 / (std::exp(a) + 1);
+}
+
+// The supply and the occupation at a level a = Af_kT - q of the direct range
+// (deepLevel <= a <= seriesOnlyLevel): supplyTerm's double and
+// occupationAt's, from one exponential.
+struct SupplyAndOccupation {
+  double L;
+  double f;
+};
+inline SupplyAndOccupation directSupplyAndOccupation(double q, double Af_kT) {
+  const double a = Af_kT - q;
+  const double sum = std::exp(a) + 1;
+  const double L = std::log(sum) - a;
+  return {seriesReplacesDirect(L, a) ? supplySeries(std::exp(q - Af_kT)) : L, 1 / sum};
+}
+
 // ln(1 + exp(-a)) exactly as func forms it, for the level a = Af_kT - q with
 // q = DelA_kT / y (func recomputes DelA_kT / y for the series; it is the same
 // double, and q - Af_kT is exactly -a).

@@ -31,6 +31,12 @@ void deepSupplyOfAll(double* L, const double* q, double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) L[i] = 0 - (Af_kT - q[i]);
 }
 
+// The occupation e / (1 + e) of e = exp(-a).
+EMISSION_VECTOR_CLONES
+void occupationOfExponentials(double* f, const double* e, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) f[i] = e[i] / (1 + e[i]);
+}
+
 // The series of e = exp(-a), replacing e.
 EMISSION_VECTOR_CLONES
 void supplySeriesOfAll(double* eToL, std::size_t n) {
@@ -46,15 +52,16 @@ TabulatedSupply::TabulatedSupply(const IntegrandParams& params)
       risingFiniteLevels_(std::abs(params.Af_kT) <= levelBound && params.DelA_kT >= 0 && params.DelA_kT <= levelBound) {
 }
 
-void TabulatedSupply::ofBlock(const double* y, const double* D, double* L, double* q, std::size_t n) const {
+void TabulatedSupply::ofBlock(const double* y, const double* D, double* L, double* q, double* f, std::size_t n) const {
   if (risingFiniteLevels_) {
-    ofRisingLevels(y, D, L, q, n);
+    ofRisingLevels(y, D, L, q, f, n);
   } else {
-    ofEach(y, L, q, n);
+    ofEach(y, L, q, f, n);
   }
 }
 
-void TabulatedSupply::ofRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const {
+void TabulatedSupply::ofRisingLevels(const double* y, const double* D, double* L, double* q, double* f,
+                                     std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   divideAll(q, params_.DelA_kT, y, n);
   // The ranges of the branches: the level a = Af_kT - q rises with i.
@@ -77,21 +84,36 @@ void TabulatedSupply::ofRisingLevels(const double* y, const double* D, double* L
   const std::size_t noneFrom = firstWhere(seriesFrom, [&](std::size_t i) { return level(i) > seriesUnderflowLevel; });
 
   deepSupplyOfAll(L, q, Af_kT, directFrom);
-  // No transmission: with finite levels L is finite and >= +0 on every
-  // branch, so any weight (which vanishes with D) is a zero whatever L is;
-  // +0 stands for L, and its exponentials and logarithms are spared.
-  for (std::size_t i = directFrom; i < seriesFrom; ++i) L[i] = D[i] == 0 ? 0.0 : supplyTerm(q[i], Af_kT);
+  // No transmission: with finite levels L (and f) is finite and >= +0 on
+  // every branch, so any weight (which vanishes with D) is a zero whatever
+  // L is; +0 stands for L, and its exponentials and logarithms are spared.
+  if (f == nullptr) {
+    for (std::size_t i = directFrom; i < seriesFrom; ++i) L[i] = D[i] == 0 ? 0.0 : supplyTerm(q[i], Af_kT);
+  } else {
+    // Deep below the Fermi level exp(a) + 1 rounds to 1: f is 1.
+    std::fill(f, f + directFrom, 1.0);
+    for (std::size_t i = directFrom; i < seriesFrom; ++i) {
+      const SupplyAndOccupation s = D[i] == 0 ? SupplyAndOccupation{0.0, 0.0} : directSupplyAndOccupation(q[i], Af_kT);
+      L[i] = s.L;
+      f[i] = s.f;
+    }
+  }
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
   for (std::size_t i = seriesFrom; i < noneFrom; ++i) L[i] = D[i] == 0 ? 0.0 : std::exp(q[i] - Af_kT);
+  if (f != nullptr) {
+    occupationOfExponentials(f + seriesFrom, L + seriesFrom, noneFrom - seriesFrom);
+    std::fill(f + noneFrom, f + n, 0.0);
+  }
   supplySeriesOfAll(L + seriesFrom, noneFrom - seriesFrom);
   std::fill(L + noneFrom, L + n, 0.0);
 }
 
-void TabulatedSupply::ofEach(const double* y, double* L, double* q, std::size_t n) const {
+void TabulatedSupply::ofEach(const double* y, double* L, double* q, double* f, std::size_t n) const {
   const double Af_kT = params_.Af_kT;
   for (std::size_t i = 0; i < n; ++i) {
     q[i] = params_.DelA_kT / y[i];
     L[i] = supplyWithShortcuts(Af_kT - q[i], q[i], Af_kT);
+    if (f != nullptr) f[i] = occupationAt(Af_kT - q[i]);
   }
 }
 

@@ -36,16 +36,18 @@ class TabulatedSupply {
   // At the n (at most blockSize) abscissae y of a stage >= 2 (increasing,
   // inside (0, end]) with transmissions D: q = DelA_kT / y into q and the
   // supply into L, where +0 may stand for the supply at a transmission of
-  // +0 (any finite supply times +0 gives the weights' +0).
-  void ofBlock(const double* y, const double* D, double* L, double* q, std::size_t n) const;
+  // +0 (any finite supply times +0 gives the weights' +0); and, unless f is
+  // null, the occupation (occupationAt) into f, from the supply's own
+  // exponentials, with +0 standing for it where the transmission is +0.
+  void ofBlock(const double* y, const double* D, double* L, double* q, double* f, std::size_t n) const;
 
   const IntegrandParams& params() const { return params_; }
 
  private:
   // For levels that rise with y and stay finite.
-  void ofRisingLevels(const double* y, const double* D, double* L, double* q, std::size_t n) const;
+  void ofRisingLevels(const double* y, const double* D, double* L, double* q, double* f, std::size_t n) const;
   // Abscissa by abscissa, for levels that are not finite or do not rise.
-  void ofEach(const double* y, double* L, double* q, std::size_t n) const;
+  void ofEach(const double* y, double* L, double* q, double* f, std::size_t n) const;
 
   IntegrandParams params_;
   // Every level a = Af_kT - DelA_kT / y of the integration is finite, and a
@@ -74,13 +76,6 @@ EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __
     }
     f[i] = Component::weight(p);
   }
-}
-
-// The occupation at the levels a = Af_kT - q of n abscissae, as the pieces
-// form it.
-EMISSION_VECTOR_CLONES
-inline void occupationOfBlock(double* __restrict f, const double* __restrict q, double Af_kT, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) f[i] = occupation(Af_kT - q[i]);
 }
 
 // The energy supply at the levels a = Af_kT - q of n abscissae with
@@ -124,10 +119,10 @@ class TabulatedIntegrand {
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> energies;
     for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
       const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
-      supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(), n);
+      supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(),
+                      derivatives ? occupations.data() : nullptr, n);
       const double* slopes = nullptr;
       if constexpr (derivatives) {
-        occupationOfBlock(occupations.data(), q.data(), params.Af_kT, n);
         energySupplyOfBlock(energies.data(), q.data(), L.data(), params.Af_kT, n);
         slopes = S.data() + first;
       }

@@ -1,7 +1,8 @@
 // The tabulated integrands against their reference forms, bit for bit: the
 // abscissa-only quantities are formed as the pieces form them, every
 // shortcut of the supply term gives the direct double, every stage's values
-// are func's (the current) and weightsAt's (the energy flux), and jMG from
+// are func's (the current) and weightsAt's (the energy flux and the
+// derivatives), and jMG from
 // the barrier's tables is evaluateJmg's.
 #include "physics/tabulated_integrand.h"
 
@@ -18,6 +19,7 @@
 
 #include "ground/fp_mode.h"
 #include "physics/barrier.h"
+#include "physics/derivatives.h"
 #include "physics/integrand.h"
 #include "physics/murphy_good.h"
 #include "physics/point_integrals.h"
@@ -137,6 +139,52 @@ TEST(TabulatedIntegrandTest, MatchesFuncAndTheEnergyFluxsWeightAtEveryAbscissaOf
               ++mismatches;
               ADD_FAILURE() << describe(p) << ", stage " << n << ", y = " << y
                             << (flushToZero ? ", flush-to-zero" : "");
+            }
+          }
+        }
+      }
+    });
+  }
+}
+
+// The derivatives' weights read the occupation, which the tabulated pass
+// takes from the supply's exponentials range by range, and the field slope
+// column: every weight is weightsAt's double at every abscissa, in both
+// models (a zero where the transmission is 0 may have the other sign).
+TEST(TabulatedIntegrandTest, DerivativeWeightsMatchWeightsAtAtEveryAbscissaOfFourteenStages) {
+  constexpr std::size_t K = DerivativeIntegrals::size;
+  for (const bool flushToZero : {false, true}) {
+    inMode(flushToZero, [&] {
+      for (const MurphyGoodModel model : {MurphyGoodModel::approximate, MurphyGoodModel::exact}) {
+        for (const Point& p : points) {
+          const PlanarBarrier table(p.Ew, model);
+          const IntegrandParams params = integrandParamsFor(p.Ew, p.Tw, p.Af);
+          const TabulatedIntegrand<CurrentDensity, EnergyFluxFromSharedSupply, CurrentTemperatureSlope,
+                                   CurrentFieldSlope, CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope,
+                                   EnergyFluxFieldSlope, EnergyFluxWorkFunctionSlope>
+              fast(table, params);
+          int mismatches = 0;
+          for (int n = 1; n <= 14 && mismatches < 3; ++n) {
+            const TrapezoidStage stage = planarRange().abscissae().stage(n);
+            std::vector<double> values(stage.abscissae.size() * K);
+            std::array<std::span<double>, K> spans;
+            for (std::size_t k = 0; k < K; ++k)
+              spans[k] = std::span<double>(values).subspan(k * stage.abscissae.size(), stage.abscissae.size());
+            fast(stage, spans);
+            for (std::size_t i = 0; i < stage.abscissae.size() && mismatches < 3; ++i) {
+              const double y = stage.abscissae[i];
+              const auto expected = weightsAt<CurrentDensity, EnergyFluxFromSharedSupply, CurrentTemperatureSlope,
+                                              CurrentFieldSlope, CurrentWorkFunctionSlope, EnergyFluxTemperatureSlope,
+                                              EnergyFluxFieldSlope, EnergyFluxWorkFunctionSlope>(y, params, table);
+              for (std::size_t k = 0; k < K; ++k) {
+                const bool same = sameDouble(spans[k][i], expected[k]) || (spans[k][i] == 0 && expected[k] == 0);
+                if (!same) {
+                  ++mismatches;
+                  ADD_FAILURE() << describe(p) << ", component " << k << ", stage " << n << ", y = " << y
+                                << (flushToZero ? ", flush-to-zero" : "")
+                                << (model == MurphyGoodModel::exact ? ", exact" : "");
+                }
+              }
             }
           }
         }
