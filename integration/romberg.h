@@ -37,6 +37,7 @@
 #include <utility>
 
 #include "integration/romberg_abscissae.h"
+#include "integration/stage_sums.h"
 
 namespace emission {
 
@@ -60,10 +61,22 @@ enum class ConvergenceRule {
   singleStage,
   // The first stage that passes is accepted (the original rule).
   none,
+  // The extrapolation of the latest stage, accepted while it agrees with
+  // the stage before's (within the relative tolerance, or the absolute or
+  // L1 bound), from the stage after the first accepted stage on; its error
+  // estimate is that change. Unlike the rules above, an accepted component
+  // follows the later stages its pass computes for the others (qrombVector),
+  // so its value is the last stage's, and a later disagreement withdraws
+  // the acceptance. For an integral that rides along with others: it asks
+  // for a stage more only where it needs one, and otherwise takes the most
+  // accurate extrapolation the pass has. It relies on the others for the
+  // guard against plateaus (confirmed), and passes no test of its own at
+  // the stage limit.
+  latestStage,
 };
-// For every rule: a pass at the stage limit (RombergSettings::maxStages)
-// stands unconfirmed, since no later stage can confirm it; its error
-// estimate is then its last correction alone.
+// For the first three rules: a pass at the stage limit
+// (RombergSettings::maxStages) stands unconfirmed, since no later stage can
+// confirm it; its error estimate is then its last correction alone.
 
 struct RombergSettings {
   // A stage passes when its last correction is at most this share of its
@@ -88,6 +101,8 @@ struct RombergSettings {
   // width of the integrand's narrowest feature sets the stage whose step
   // resolves it.
   int firstAcceptedStage = rombergPointsPerExtrapolation;
+  // How its stage sums and extrapolations are formed (stage_sums.h).
+  RombergArithmetic arithmetic = RombergArithmetic::ordered;
 };
 
 // The smallest relative tolerance taken without an absolute or L1 bound, as
@@ -132,6 +147,9 @@ class ConvergenceTest {
   void record(const StageRecord& stage);
 
   bool accepted() const { return acceptedStage_ != 0; }
+  // Whether a later stage can change the outcome: not yet accepted, or
+  // accepted under the rule that follows the latest stage.
+  bool followsLaterStages() const { return !accepted() || settings_.rule == ConvergenceRule::latestStage; }
   int acceptedStage() const { return acceptedStage_; }
   double value() const { return value_; }
   double error() const { return error_; }
@@ -150,6 +168,8 @@ class ConvergenceTest {
   bool confirms(double next, double earlier, double absoluteSum) const;
   // Whether the last three trapezoid sums are in their asymptotic regime.
   bool asymptotic(double absoluteSum) const;
+  // The latestStage rule at stage j with extrapolation e.
+  void followLatestStage(const Extrapolation& e, int j, double absoluteSum);
   void accept(const Extrapolation& e, int stage, double error);
 
   RombergSettings settings_;
@@ -197,14 +217,15 @@ struct PolintResult {
 // points (xa[i], ya[i]). The Neville tables are local to the call.
 PolintResult polint(const std::array<double, 5>& xa, const std::array<double, 5>& ya);
 
-// polint of K sets of ordinates over the same abscissae: each result is
-// polint(xa, ya[k]) bit for bit. The path through the tableau and the
+// polint of the first count (at most K) of K sets of ordinates over the
+// same abscissae: each result is polint(xa, ya[k]) bit for bit (the others
+// are left unformed). The path through the tableau and the
 // denominators depend on the abscissae alone, so the K tableaux are built
 // side by side, and their chains of dependent divisions overlap instead of
 // following one another.
 template <std::size_t K>
-std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa,
-                                       const std::array<std::array<double, 5>, K>& ya) {
+std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa, const std::array<std::array<double, 5>, K>& ya,
+                                       std::size_t count = K) {
   constexpr int points = 5;
   // Start from the point nearest to abscissa 0; of two equally near points
   // the earlier one. k counts from 1.
@@ -217,10 +238,14 @@ std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa,
       dist = di;
     }
   }
-  std::array<std::array<double, 5>, K> c = ya;
-  std::array<std::array<double, 5>, K> d = ya;
-  std::array<PolintResult, K> result;
-  for (std::size_t n = 0; n < K; ++n) result[n] = {ya[n][k - 1], 0.0, false};
+  std::array<std::array<double, 5>, K> c;
+  std::array<std::array<double, 5>, K> d;
+  std::array<PolintResult, K> result{};
+  for (std::size_t n = 0; n < count; ++n) {
+    c[n] = ya[n];
+    d[n] = ya[n];
+    result[n] = {ya[n][k - 1], 0.0, false};
+  }
   k = k - 1;
   for (int m = 1; m <= points - 1; ++m) {
     for (int i = 1; i <= points - m; ++i) {
@@ -230,7 +255,7 @@ std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa,
         result.fill({nan, nan, true});
         return result;
       }
-      for (std::size_t n = 0; n < K; ++n) {
+      for (std::size_t n = 0; n < count; ++n) {
         const double r = (c[n][i] - d[n][i - 1]) / den;
         d[n][i - 1] = xa[i + m - 1] * r;
         c[n][i - 1] = xa[i - 1] * r;
@@ -239,13 +264,56 @@ std::array<PolintResult, K> polintEach(const std::array<double, 5>& xa,
     // Take the correction that keeps the path through the tableau closest
     // to the starting point: upward (C) while there is room, else downward (D).
     const bool upward = 2 * k < points - m;
-    for (std::size_t n = 0; n < K; ++n) {
+    for (std::size_t n = 0; n < count; ++n) {
       result[n].dy = upward ? c[n][k] : d[n][k - 1];
       result[n].y = result[n].y + result[n].dy;
     }
     if (!upward) k = k - 1;
   }
   return result;
+}
+
+// polint's extrapolation of five successive stages' trapezoid sums as fixed
+// weighted sums of them: polint's abscissae, the squared relative steps,
+// are h, h/4, h/16, h/64 and h/256 whatever the stage, so the value at 0 of
+// the polynomial through the sums (Lagrange's weights) and its last
+// correction along polint's path, P_01234(0) - P_1234(0), are fixed
+// combinations of the sums. The weights are moderate (their magnitudes add
+// up to 1.96), so the sums lose no more than with Neville's scheme.
+struct RombergWeights {
+  std::array<double, 5> value;
+  std::array<double, 5> correction;
+};
+inline constexpr RombergWeights rombergWeights = [] {
+  std::array<double, 5> x{1.0};
+  for (std::size_t i = 1; i < 5; ++i) x[i] = x[i - 1] * rombergStepSquareFactor;
+  // The Lagrange weight of point i at abscissa 0 among the points first..4.
+  const auto atZero = [&x](std::size_t first, std::size_t i) {
+    double w = 1.0;
+    for (std::size_t m = first; m < 5; ++m) {
+      if (m != i) w = w * (x[m] / (x[m] - x[i]));
+    }
+    return w;
+  };
+  RombergWeights weights{};
+  for (std::size_t i = 0; i < 5; ++i) {
+    weights.value[i] = atZero(0, i);
+    weights.correction[i] = weights.value[i] - (i == 0 ? 0.0 : atZero(1, i));
+  }
+  return weights;
+}();
+
+// The extrapolation of the sums ya of five successive stages, oldest first,
+// by rombergWeights: polint's value and last correction to within a few
+// units in the last place of the sums.
+inline Extrapolation weightedExtrapolation(const std::array<double, 5>& ya) {
+  double y = 0.0;
+  double dy = 0.0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    y = y + rombergWeights.value[i] * ya[i];
+    dy = dy + rombergWeights.correction[i] * ya[i];
+  }
+  return {y, dy};
 }
 
 // The sum of stage n (1 to 20) of the trapezoid rule over [a, b], from the
@@ -340,57 +408,6 @@ struct OneComponent {
   }
 };
 
-// The midpoint sums of every component of one stage, and of their
-// magnitudes, taken in one pass over the abscissae.
-template <std::size_t K>
-struct MidpointSums {
-  std::array<double, K> plain{};
-  std::array<double, K> absolute{};
-};
-
-// The sums of the Count components from First on, in one pass over the
-// abscissae, each starting from 0 and adding its values in increasing order
-// of the abscissa, exactly as trapstage does, so the sums are trapstage's
-// bit for bit. Taking them in one pass lets the processor overlap the
-// independent additions instead of waiting out each sum's chain of
-// additions in a pass of its own. The magnitudes are summed only for the
-// components whose magnitudes[k] is set.
-template <std::size_t First, std::size_t Count, std::size_t K>
-void addMidpointSums(MidpointSums<K>& sums, const std::array<std::span<double>, K>& values,
-                     const std::array<bool, K>& magnitudes) {
-  std::array<double, Count> plain{};
-  std::array<double, Count> absolute{};
-  const std::size_t count = values[0].size();
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t k = 0; k < Count; ++k) {
-      plain[k] = plain[k] + values[First + k][i];
-      if (magnitudes[First + k]) absolute[k] = absolute[k] + std::abs(values[First + k][i]);
-    }
-  }
-  for (std::size_t k = 0; k < Count; ++k) {
-    sums.plain[First + k] = plain[k];
-    sums.absolute[First + k] = absolute[k];
-  }
-}
-
-// At most this many components share a pass: with their magnitudes their
-// sums then stay in registers (eight components, three of them with
-// magnitudes, spilled a sum to memory and chained its additions through it).
-inline constexpr std::size_t componentsPerSumPass = 4;
-
-template <std::size_t K>
-MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes) {
-  MidpointSums<K> sums;
-  constexpr std::size_t passes = (K + componentsPerSumPass - 1) / componentsPerSumPass;
-  [&]<std::size_t... P>(std::index_sequence<P...>) {
-    (addMidpointSums<P * componentsPerSumPass, std::min(componentsPerSumPass, K - P * componentsPerSumPass)>(
-         sums, values, magnitudes),
-     ...);
-  }
-  (std::make_index_sequence<passes>{});
-  return sums;
-}
-
 }  // namespace romberg_detail
 
 // The K integrals of a vector integrand f over [abscissae.a(),
@@ -423,9 +440,15 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   }
   std::array<ConvergenceTest, K> tests;
   std::array<bool, K> absoluteSums{};
+  std::array<RombergArithmetic, K> arithmetic{};
+  // The ordered components, whose extrapolations polint forms.
+  std::array<std::size_t, K> ordered{};
+  std::size_t orderedCount = 0;
   for (std::size_t k = 0; k < K; ++k) {
     tests[k] = ConvergenceTest(settings[k]);
     absoluteSums[k] = settings[k].l1Tolerance > 0;
+    arithmetic[k] = settings[k].arithmetic;
+    if (arithmetic[k] == RombergArithmetic::ordered) ordered[orderedCount++] = k;
   }
   std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
   std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
@@ -441,7 +464,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     result.stages = j;
     result.evaluations += stageSize(j);
     romberg_detail::MidpointSums<K> midpoints;
-    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums);
+    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic);
     for (std::size_t k = 0; k < K; ++k) {
       s[k][j - 1] = j == 1 ? trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j)
                            : trapezoidFromMidpointSum(midpoints.plain[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
@@ -453,31 +476,42 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     }
     // Every component's extrapolation at once (an accepted one's is not
     // used), from stage 5 on.
-    std::optional<std::array<PolintResult, K>> extrapolations;
+    std::optional<std::array<Extrapolation, K>> extrapolations;
     if (j >= rombergPointsPerExtrapolation) {
-      std::array<double, 5> xa{};
-      std::array<std::array<double, 5>, K> ya{};
+      extrapolations.emplace();
+      std::array<double, 5> xa;
+      std::array<std::array<double, 5>, K> ya;
       for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
         xa[i] = h[j - rombergPointsPerExtrapolation + i];
-        for (std::size_t k = 0; k < K; ++k) ya[k][i] = s[k][j - rombergPointsPerExtrapolation + i];
+        for (std::size_t n = 0; n < orderedCount; ++n) ya[n][i] = s[ordered[n]][j - rombergPointsPerExtrapolation + i];
       }
-      extrapolations = polintEach<K>(xa, ya);
-      // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
-      // of five successive stages i <= 20, distinct normal doubles whose
-      // differences are at least 4**-19 - 4**-20, far above the smallest
-      // normal double that polint's zero test compares with. The check
-      // stays as the program's Romberg method has it (" Failure in POLINT").
-      if (extrapolations->front().coincidingAbscissae) {
-        result.failure = IntegrationFailure::coincidingAbscissae;
-        return result;
+      if (orderedCount > 0) {
+        const std::array<PolintResult, K> neville = polintEach<K>(xa, ya, orderedCount);
+        // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
+        // of five successive stages i <= 20, distinct normal doubles whose
+        // differences are at least 4**-19 - 4**-20, far above the smallest
+        // normal double that polint's zero test compares with. The check
+        // stays as the program's Romberg method has it (" Failure in POLINT").
+        if (neville.front().coincidingAbscissae) {
+          result.failure = IntegrationFailure::coincidingAbscissae;
+          return result;
+        }
+        for (std::size_t n = 0; n < orderedCount; ++n) (*extrapolations)[ordered[n]] = {neville[n].y, neville[n].dy};
+      }
+      for (std::size_t k = 0; k < K; ++k) {
+        if (arithmetic[k] == RombergArithmetic::lanes) {
+          std::array<double, 5> sums;
+          for (int i = 0; i < rombergPointsPerExtrapolation; ++i) sums[i] = s[k][j - rombergPointsPerExtrapolation + i];
+          (*extrapolations)[k] = weightedExtrapolation(sums);
+        }
       }
     }
     bool allAccepted = true;
     bool limitReached = false;
     for (std::size_t k = 0; k < K; ++k) {
-      if (!tests[k].accepted()) {
+      if (tests[k].followsLaterStages()) {
         StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
-        if (extrapolations) record.extrapolation = Extrapolation{(*extrapolations)[k].y, (*extrapolations)[k].dy};
+        if (extrapolations) record.extrapolation = (*extrapolations)[k];
         tests[k].record(record);
         if (tests[k].accepted()) {
           result.value[k] = tests[k].value();
@@ -486,6 +520,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
         } else {
           result.value[k] = tests[k].lastExtrapolation();
           result.error[k] = tests[k].lastError();
+          result.acceptedStage[k] = 0;
           limitReached = limitReached || j >= settings[k].maxStages;
         }
       }

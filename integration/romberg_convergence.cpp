@@ -25,8 +25,8 @@ constexpr double settledShare = 1e-3;
 }  // namespace
 
 bool validRombergSettings(const RombergSettings& s) {
-  const bool knownRule =
-      s.rule == ConvergenceRule::confirmed || s.rule == ConvergenceRule::singleStage || s.rule == ConvergenceRule::none;
+  const bool knownRule = s.rule == ConvergenceRule::confirmed || s.rule == ConvergenceRule::singleStage ||
+                         s.rule == ConvergenceRule::none || s.rule == ConvergenceRule::latestStage;
   const bool attainable = s.relativeTolerance >= minRelativeTolerance || s.absoluteTolerance > 0 || s.l1Tolerance > 0;
   return validTolerance(s.relativeTolerance) && validTolerance(s.absoluteTolerance) && validTolerance(s.l1Tolerance) &&
          attainable && validTolerance(s.confirmationTolerance) && s.maxStages >= 1 && s.maxStages <= rombergMaxStages &&
@@ -67,6 +67,16 @@ double ConvergenceTest::lastError() const {
   return std::max(correction, std::abs(last_.y - previousY_));
 }
 
+void ConvergenceTest::followLatestStage(const Extrapolation& e, int j, double absoluteSum) {
+  acceptedStage_ = 0;
+  if (j <= settings_.firstAcceptedStage || std::isnan(previousY_)) return;
+  const double change = std::abs(e.y - previousY_);
+  const bool agrees = change <= settings_.relativeTolerance * std::abs(e.y) ||
+                      (settings_.absoluteTolerance > 0 && change <= settings_.absoluteTolerance) ||
+                      (settings_.l1Tolerance > 0 && change <= settings_.l1Tolerance * absoluteSum);
+  if (agrees) accept(e, j, change);
+}
+
 void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
   acceptedStage_ = stage;
   value_ = e.y;
@@ -74,13 +84,17 @@ void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
 }
 
 void ConvergenceTest::record(const StageRecord& r) {
-  if (accepted()) return;
+  if (!followsLaterStages()) return;
   sums_ = {sums_[1], sums_[2], r.sum};
   if (!r.extrapolation) return;
   const Extrapolation e = *r.extrapolation;
   previousY_ = last_.y;
   last_ = e;
   const int j = r.stage;
+  if (settings_.rule == ConvergenceRule::latestStage) {
+    followLatestStage(e, j, r.absoluteSum);
+    return;
+  }
   // A pass awaiting confirmation: accepted when this stage agrees with it.
   if (pendingStage_ != 0 && confirms(e.y, pending_.y, r.absoluteSum) &&
       (settings_.rule != ConvergenceRule::confirmed || asymptotic(r.absoluteSum))) {

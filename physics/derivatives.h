@@ -68,21 +68,26 @@ inline double richardsonSchottkyFieldShift(const RichardsonSchottkyPoint& point)
   return point.j == 0 ? 0.0 : point.j * (schottkyCoefficient_eV_per_sqrtVm / (2 * std::sqrt(point.Ew)));
 }
 
-// What the derivative components share: they read the occupation and the
-// field slope; they test their integrals against their tails as well
-// (componentSettings), since beyond the barrier top (z < 0) in cold
-// emission the temperature derivatives' integrals are a vanishing share of
-// the derivative, made of rounding noise, which no test relative to
-// themselves accepts; and those whose integrands change sign test against
-// a tenth of the relative tolerance times the integral of |weight|: the
-// integrand of dq/dAf, a f D, is large on both sides of the Fermi level,
-// and with the full tolerance dq/dAf strayed by up to 2.4e-5 of its scale
-// (|q| + kT j) / Af on the broad grid (300 K, 1e9 V/m, 3.5 eV), against
-// 4.7e-6 with a tenth, at no measurable cost in stages.
+// What the derivative components share. They read the occupation and the
+// field slope. Each takes the latest stage's extrapolation of the pass
+// while it agrees with the stage before's within the point's tolerance
+// (ConvergenceRule::latestStage): j and q set where the pass ends, a
+// derivative asks for a stage more only where it needs one, and it takes
+// the most accurate extrapolation the pass has. On the broad grid of the
+// accuracy test this puts every derivative within 4.4e-7 of the reference
+// (the confirmed rule of j and q, applied to each derivative, gave 4.9e-6
+// at 1.23 times the evaluations of j and q alone; this rule takes 1.10).
+// They are also tested against their tails (componentSettings): beyond the
+// barrier top (z < 0) in cold emission the temperature derivatives'
+// integrals are a vanishing share of the derivative, made of rounding
+// noise, which no test relative to themselves accepts. No stored result
+// depends on the derivatives' last bits, so their stage sums and
+// extrapolations take the vector arithmetic (RombergArithmetic::lanes).
 struct DerivativeComponent {
   static constexpr bool readsDerivativePieces = true;
+  static constexpr ConvergenceRule rule = ConvergenceRule::latestStage;
+  static constexpr RombergArithmetic arithmetic = RombergArithmetic::lanes;
   static constexpr bool testedAgainstTail = true;
-  static constexpr double magnitudeShare = 0.1;
 };
 
 // dj/dTw, A/(m**2 K).

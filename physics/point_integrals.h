@@ -17,8 +17,8 @@
 #include "integration/romberg.h"
 #include "physics/abscissa_pieces.h"
 #include "physics/barrier.h"
-#include "physics/model_barrier.h"
 #include "physics/emission_model.h"
+#include "physics/model_barrier.h"
 #include "physics/point_components.h"
 #include "physics/point_setup.h"
 #include "physics/tabulated_integrand.h"
@@ -111,22 +111,29 @@ inline RombergSettings toleranceSettings(double relativeTolerance, ConvergenceRu
   return settings;
 }
 
-// The settings of a component's convergence test, from the point's: a
-// component whose integrand changes sign is also tested against the
-// integral of |weight| with the relative tolerance (at the inversion
-// temperature the energy flux itself changes sign), times the component's
-// magnitudeShare where it has one. A component whose
-// testedAgainstTail is true passes besides within the relative tolerance
-// of its tail (in the integral's units, |tail| / DelA_kT): its integral
-// need only be accurate relative to the quantity it is added to
-// (derivatives.h says where this matters).
+// The settings of a component's convergence test, from the point's. A
+// component with a rule of its own takes it, tested at the point's
+// tolerance itself (its confirmation tolerance: the derivatives, whose
+// rule has no confirmation). A component whose integrand changes sign is
+// also tested against the integral of |weight| with the relative tolerance
+// (at the inversion temperature the energy flux itself changes sign). A
+// component whose testedAgainstTail is true passes besides within the
+// relative tolerance of its tail (in the integral's units, |tail| /
+// DelA_kT): its integral need only be accurate relative to the quantity it
+// is added to (derivatives.h says where this matters). A component with an
+// arithmetic of its own has its sums and extrapolations formed so
+// (stage_sums.h).
 template <class Component>
 RombergSettings componentSettings(const PointSetup& point) {
   RombergSettings settings = point.settings;
-  if (Component::changesSign) settings.l1Tolerance = point.settings.relativeTolerance;
-  if constexpr (requires { Component::magnitudeShare; }) settings.l1Tolerance *= Component::magnitudeShare;
+  if constexpr (requires { Component::rule; }) {
+    settings.rule = Component::rule;
+    settings.relativeTolerance = point.settings.confirmationTolerance;
+  }
+  if constexpr (requires { Component::arithmetic; }) settings.arithmetic = Component::arithmetic;
+  if (Component::changesSign) settings.l1Tolerance = settings.relativeTolerance;
   if constexpr (requires { Component::testedAgainstTail; }) {
-    const double bound = point.settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
+    const double bound = settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
     // An infinite or NaN bound (an overflowed point) is no bound.
     if (Component::testedAgainstTail && std::isfinite(bound)) settings.absoluteTolerance = bound;
   }

@@ -19,7 +19,7 @@
 #include "physics/abscissa_pieces.h"
 #include "physics/barrier.h"
 #include "physics/integrand_params.h"
-#include "physics/vector_clones.h"
+#include "ground/vector_clones.h"
 
 namespace emission {
 

@@ -129,7 +129,10 @@ TEST(DerivativesReferenceTest, AgreesWithCentralDifferencesOfItsValues) {
 // Reference currents far below the double range cannot be compared: the
 // program's current underflows there.
 constexpr double smallestComparedCurrent = 1e-250;
-constexpr double derivativeTolerance = 1e-5;
+// The accuracy asked for is 1e-5; the derivatives follow their pass to its
+// last stage and are within 4.4e-7 on this grid, so the test holds them to
+// 1e-6 and sees a loss of an order of magnitude.
+constexpr double derivativeTolerance = 1e-6;
 
 // The approximate model's closed-form term is a rational approximation of
 // the exact one (within 5e-5 of its part); the reference integrates the

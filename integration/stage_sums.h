@@ -1,0 +1,152 @@
+// The midpoint sums of one Romberg stage of a vector integrand, per
+// component, in the order the component's RombergArithmetic asks for:
+// value by value in increasing order of the abscissa (the doubles of
+// trapstage), or in interleaved lanes that vector instructions add side by
+// side (the same doubles on every processor).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+namespace emission {
+
+// How a component's stage sums and extrapolations are formed. Both give the
+// same sums and extrapolations to within a few units in the last place of
+// the sums.
+enum class RombergArithmetic {
+  // A midpoint sum adds the values one at a time in increasing order of the
+  // abscissa (trapstage), and Neville's scheme extrapolates (polint): the
+  // doubles of the program's integrals.
+  ordered,
+  // A midpoint sum adds them in interleaved lanes, and the extrapolation is
+  // a fixed weighted sum of the five trapezoid sums (rombergWeights): no
+  // division, and a fraction of the cost, for integrals whose last bits no
+  // stored result depends on.
+  lanes,
+};
+
+// The sum of values and, where withMagnitudes is set, of their magnitudes
+// (else 0), in interleaved lanes: below manyValues, lane l of four adds the
+// values l, l + 4, ... in turn; from manyValues on, lane l of sixteen adds
+// l, l + 16, ..., in vector registers; the lanes are then added pairwise.
+// The same doubles on every processor.
+struct LaneSums {
+  double plain;
+  double absolute;
+};
+inline constexpr std::size_t manyValues = 64;
+LaneSums laneSumsOfMany(std::span<const double> values, bool withMagnitudes);
+inline LaneSums laneSums(std::span<const double> values, bool withMagnitudes) {
+  if (values.size() >= manyValues) return laneSumsOfMany(values, withMagnitudes);
+  std::array<double, 4> plain{};
+  std::array<double, 4> absolute{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    plain[i % 4] = plain[i % 4] + values[i];
+    if (withMagnitudes) absolute[i % 4] = absolute[i % 4] + std::abs(values[i]);
+  }
+  return {(plain[0] + plain[1]) + (plain[2] + plain[3]), (absolute[0] + absolute[1]) + (absolute[2] + absolute[3])};
+}
+
+namespace romberg_detail {
+
+// The midpoint sums of every component of one stage, and of their
+// magnitudes.
+template <std::size_t K>
+struct MidpointSums {
+  std::array<double, K> plain{};
+  std::array<double, K> absolute{};
+};
+
+// The sums of the Count ordered components which[0..Count) in one pass
+// over the abscissae, each starting from 0 and adding its values in
+// increasing order of the abscissa, exactly as trapstage does, so the sums
+// are trapstage's bit for bit. Taking them in one pass lets the processor
+// overlap the independent additions instead of waiting out each sum's
+// chain of additions in a pass of its own. The magnitudes are summed only
+// for the components whose magnitudes[k] is set.
+template <std::size_t Count, std::size_t K>
+void addOrderedSums(MidpointSums<K>& sums, const std::array<std::span<double>, K>& values, const std::size_t* which,
+                    const std::array<bool, K>& magnitudes) {
+  std::array<const double*, Count> column;
+  std::array<bool, Count> magnitude;
+  for (std::size_t c = 0; c < Count; ++c) {
+    column[c] = values[which[c]].data();
+    magnitude[c] = magnitudes[which[c]];
+  }
+  std::array<double, Count> plain{};
+  std::array<double, Count> absolute{};
+  const std::size_t count = values[0].size();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < Count; ++c) {
+      plain[c] = plain[c] + column[c][i];
+      if (magnitude[c]) absolute[c] = absolute[c] + std::abs(column[c][i]);
+    }
+  }
+  for (std::size_t c = 0; c < Count; ++c) {
+    sums.plain[which[c]] = plain[c];
+    sums.absolute[which[c]] = absolute[c];
+  }
+}
+
+// At most this many components share a pass: with their magnitudes their
+// sums then stay in registers (eight ordered components, three of them with
+// magnitudes, spilled a sum to memory and chained its additions through
+// it).
+inline constexpr std::size_t componentsPerSumPass = 4;
+
+// Calls add<Count>(which + first) for the listed components a pass of at
+// most componentsPerSumPass at a time.
+template <class Add>
+void inSumPasses(const std::size_t* which, std::size_t count, Add&& add) {
+  for (std::size_t first = 0; first < count; first += componentsPerSumPass) {
+    switch (std::min(componentsPerSumPass, count - first)) {
+      case 1:
+        add.template operator()<1>(which + first);
+        break;
+      case 2:
+        add.template operator()<2>(which + first);
+        break;
+      case 3:
+        add.template operator()<3>(which + first);
+        break;
+      default:
+        add.template operator()<componentsPerSumPass>(which + first);
+        break;
+    }
+  }
+}
+
+// The midpoint sums of a stage, each component in its arithmetic.
+template <std::size_t K>
+MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes,
+                             const std::array<RombergArithmetic, K>& arithmetic) {
+  MidpointSums<K> sums;
+  std::array<std::size_t, K> ordered{};
+  std::array<std::size_t, K> laned{};
+  std::size_t orderedCount = 0;
+  std::size_t lanedCount = 0;
+  for (std::size_t k = 0; k < K; ++k) {
+    if (arithmetic[k] == RombergArithmetic::ordered) {
+      ordered[orderedCount++] = k;
+    } else {
+      laned[lanedCount++] = k;
+    }
+  }
+  inSumPasses(ordered.data(), orderedCount, [&]<std::size_t Count>(const std::size_t* which) {
+    addOrderedSums<Count>(sums, values, which, magnitudes);
+  });
+  for (std::size_t n = 0; n < lanedCount; ++n) {
+    const std::size_t k = laned[n];
+    const LaneSums lane = laneSums(values[k], magnitudes[k]);
+    sums.plain[k] = lane.plain;
+    sums.absolute[k] = lane.absolute;
+  }
+  return sums;
+}
+
+}  // namespace romberg_detail
+
+}  // namespace emission
