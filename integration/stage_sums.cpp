@@ -53,7 +53,7 @@ LaneSums laneSumsWithMagnitudes(const double* values, std::size_t n) {
 
 }  // namespace
 
-LaneSums laneSumsOfMany(std::span<const double> values, bool withMagnitudes) {
+LaneSums laneSums(std::span<const double> values, bool withMagnitudes) {
   return withMagnitudes ? laneSumsWithMagnitudes(values.data(), values.size())
                         : plainLaneSums(values.data(), values.size());
 }

@@ -21,34 +21,25 @@ enum class RombergArithmetic {
   // abscissa (trapstage), and Neville's scheme extrapolates (polint): the
   // doubles of the program's integrals.
   ordered,
-  // A midpoint sum adds them in interleaved lanes, and the extrapolation is
-  // a fixed weighted sum of the five trapezoid sums (rombergWeights): no
-  // division, and a fraction of the cost, for integrals whose last bits no
-  // stored result depends on.
+  // A midpoint sum of a large stage adds them in interleaved lanes
+  // (laneSums), and the extrapolation is a fixed weighted sum of the five
+  // trapezoid sums (rombergWeights): no division, and a fraction of the
+  // cost, for integrals whose last bits no stored result depends on.
   lanes,
 };
 
 // The sum of values and, where withMagnitudes is set, of their magnitudes
-// (else 0), in interleaved lanes: below manyValues, lane l of four adds the
-// values l, l + 4, ... in turn; from manyValues on, lane l of sixteen adds
-// l, l + 16, ..., in vector registers; the lanes are then added pairwise.
-// The same doubles on every processor.
+// (else 0), in interleaved lanes: lane l of sixteen adds the values l,
+// l + 16, ... in turn (in vector registers), and the lanes are then added
+// pairwise. The same doubles on every processor. For stages of at least
+// lanedStageSize values; smaller stages are summed in order (a pass of
+// their own would cost more than their additions).
 struct LaneSums {
   double plain;
   double absolute;
 };
-inline constexpr std::size_t manyValues = 64;
-LaneSums laneSumsOfMany(std::span<const double> values, bool withMagnitudes);
-inline LaneSums laneSums(std::span<const double> values, bool withMagnitudes) {
-  if (values.size() >= manyValues) return laneSumsOfMany(values, withMagnitudes);
-  std::array<double, 4> plain{};
-  std::array<double, 4> absolute{};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    plain[i % 4] = plain[i % 4] + values[i];
-    if (withMagnitudes) absolute[i % 4] = absolute[i % 4] + std::abs(values[i]);
-  }
-  return {(plain[0] + plain[1]) + (plain[2] + plain[3]), (absolute[0] + absolute[1]) + (absolute[2] + absolute[3])};
-}
+inline constexpr std::size_t lanedStageSize = 64;
+LaneSums laneSums(std::span<const double> values, bool withMagnitudes);
 
 namespace romberg_detail {
 
@@ -119,31 +110,27 @@ void inSumPasses(const std::size_t* which, std::size_t count, Add&& add) {
   }
 }
 
-// The midpoint sums of a stage, each component in its arithmetic.
+// The midpoint sums of a stage, each component in its arithmetic (below
+// lanedStageSize values every component in order).
 template <std::size_t K>
 MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes,
                              const std::array<RombergArithmetic, K>& arithmetic) {
   MidpointSums<K> sums;
+  const bool laned = values[0].size() >= lanedStageSize;
   std::array<std::size_t, K> ordered{};
-  std::array<std::size_t, K> laned{};
   std::size_t orderedCount = 0;
-  std::size_t lanedCount = 0;
   for (std::size_t k = 0; k < K; ++k) {
-    if (arithmetic[k] == RombergArithmetic::ordered) {
-      ordered[orderedCount++] = k;
+    if (laned && arithmetic[k] == RombergArithmetic::lanes) {
+      const LaneSums lane = laneSums(values[k], magnitudes[k]);
+      sums.plain[k] = lane.plain;
+      sums.absolute[k] = lane.absolute;
     } else {
-      laned[lanedCount++] = k;
+      ordered[orderedCount++] = k;
     }
   }
   inSumPasses(ordered.data(), orderedCount, [&]<std::size_t Count>(const std::size_t* which) {
     addOrderedSums<Count>(sums, values, which, magnitudes);
   });
-  for (std::size_t n = 0; n < lanedCount; ++n) {
-    const std::size_t k = laned[n];
-    const LaneSums lane = laneSums(values[k], magnitudes[k]);
-    sums.plain[k] = lane.plain;
-    sums.absolute[k] = lane.absolute;
-  }
   return sums;
 }
 

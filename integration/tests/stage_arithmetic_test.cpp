@@ -53,8 +53,9 @@ TEST(StageArithmeticTest, WeightedExtrapolationIsPolintsToAFewUlpOfTheSums) {
 TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRounding) {
   std::mt19937_64 random(7);
   std::normal_distribution<double> value(0.5, 1.0);
-  // Below and from manyValues on, powers of two (the stages) and others.
-  for (const std::size_t n : {1u, 2u, 3u, 8u, 63u, 64u, 100u, 1024u, 4099u}) {
+  // Powers of two (the stages) and others, with and without a remainder
+  // past the last multiple of the lanes.
+  for (const std::size_t n : {1u, 3u, 16u, 64u, 100u, 1024u, 4099u}) {
     std::vector<double> values(n);
     for (double& v : values) v = value(random);
     long double exact = 0;
