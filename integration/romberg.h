@@ -324,9 +324,16 @@ double trapstage(std::span<const double> values, double a, double b, double s, i
 
 // The sum of stage n >= 2 from s (the sum of stage n-1) and the plain sum of
 // the values at the stage's 2**(n-2) midpoints: trapstage's last step.
+// The division by the number of midpoints, a power of two, is a
+// multiplication by its reciprocal, exact: the same double, at a fraction
+// of the cost.
+inline constexpr std::array<double, rombergMaxStages + 1> reciprocalStageSizes = [] {
+  std::array<double, rombergMaxStages + 1> reciprocal{};
+  for (int n = 2; n <= rombergMaxStages; ++n) reciprocal[n] = 1.0 / static_cast<double>(stageSize(n));
+  return reciprocal;
+}();
 inline double trapezoidFromMidpointSum(double midpointSum, double a, double b, double s, int n) {
-  const double m = static_cast<double>(stageSize(n));
-  return ((midpointSum * (b - a)) / m + s) * 0.5;
+  return ((midpointSum * (b - a)) * reciprocalStageSizes[n] + s) * 0.5;
 }
 
 // The same sum for |f|: the trapezoid estimate of the integral of |f|.
@@ -450,6 +457,14 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     arithmetic[k] = settings[k].arithmetic;
     if (arithmetic[k] == RombergArithmetic::ordered) ordered[orderedCount++] = k;
   }
+  // No test reads an extrapolation before the stage before its first
+  // accepted stage (nor, at a stage limit below that, before the limit):
+  // the earlier ones are not formed.
+  int firstExtrapolated = rombergMaxStages;
+  for (const RombergSettings& setting : settings) {
+    firstExtrapolated = std::min({firstExtrapolated, setting.firstAcceptedStage - 1, setting.maxStages});
+  }
+  firstExtrapolated = std::max(firstExtrapolated, rombergPointsPerExtrapolation);
   std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
   std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
   std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
@@ -477,7 +492,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     // Every component's extrapolation at once (an accepted one's is not
     // used), from stage 5 on.
     std::optional<std::array<Extrapolation, K>> extrapolations;
-    if (j >= rombergPointsPerExtrapolation) {
+    if (j >= firstExtrapolated) {
       extrapolations.emplace();
       std::array<double, 5> xa;
       std::array<std::array<double, 5>, K> ya;
