@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -351,6 +352,22 @@ concept VectorStageIntegrand = std::is_invocable_v < Integrand&,
         const TrapezoidStage&, const std::array<std::span<double>, K>
 & > ;
 
+// A vector integrand of the stage form that forms the midpoint sums of
+// some of its components itself, so that their values need not be stored
+// and read again: summedComponents[k] marks them (their arithmetic must be
+// lanes). Asked with sums for a stage of at least lanedStageSize values,
+// it writes the values of the other components, and for the marked ones
+// the sums StageLanes forms of their values (plain, and absolute where the
+// component's integrand changes sign, else 0); smaller stages it gives in
+// full, as any vector integrand of the stage form.
+template <class Integrand, std::size_t K>
+concept SummingStageIntegrand = VectorStageIntegrand<Integrand, K> &&
+    requires(Integrand& f, const TrapezoidStage& stage, const std::array<std::span<double>, K>& values,
+             MidpointSums<K>& sums) {
+  { Integrand::summedComponents } -> std::convertible_to<std::array<bool, K>>;
+  f(stage, values, sums);
+};
+
 // The values of an integrand at one stage's abscissae: the stage form is
 // asked for the whole stage; a plain function of the abscissa, the reference
 // form, is called at each abscissa in increasing order.
@@ -445,6 +462,17 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     }
     maxStages = std::max(maxStages, s.maxStages);
   }
+  // The components the integrand sums itself.
+  std::array<bool, K> summed{};
+  if constexpr (SummingStageIntegrand<std::remove_reference_t<Integrand>, K>) {
+    summed = std::remove_reference_t<Integrand>::summedComponents;
+    for (std::size_t k = 0; k < K; ++k) {
+      if (summed[k] && settings[k].arithmetic != RombergArithmetic::lanes) {
+        result.failure = IntegrationFailure::invalidSettings;
+        return result;
+      }
+    }
+  }
   std::array<ConvergenceTest, K> tests;
   std::array<bool, K> absoluteSums{};
   std::array<RombergArithmetic, K> arithmetic{};
@@ -475,11 +503,21 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   for (int j = 1;; ++j) {
     const TrapezoidStage stage = abscissae.stage(j);
     const std::array<std::span<double>, K> values = buffer.forStage(j);
-    evaluateVectorStage<K>(f, stage, values);
+    MidpointSums<K> midpoints;
+    std::array<bool, K> given{};
+    if constexpr (SummingStageIntegrand<std::remove_reference_t<Integrand>, K>) {
+      if (stage.abscissae.size() >= lanedStageSize) {
+        f(stage, values, midpoints);
+        given = summed;
+      } else {
+        evaluateVectorStage<K>(f, stage, values);
+      }
+    } else {
+      evaluateVectorStage<K>(f, stage, values);
+    }
     result.stages = j;
     result.evaluations += stageSize(j);
-    romberg_detail::MidpointSums<K> midpoints;
-    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic);
+    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic, given, midpoints);
     for (std::size_t k = 0; k < K; ++k) {
       s[k][j - 1] = j == 1 ? trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j)
                            : trapezoidFromMidpointSum(midpoints.plain[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);

@@ -21,27 +21,35 @@ enum class RombergArithmetic {
   // abscissa (trapstage), and Neville's scheme extrapolates (polint): the
   // doubles of the program's integrals.
   ordered,
-  // A midpoint sum of a large stage adds them in interleaved lanes
-  // (laneSums), and the extrapolation is a fixed weighted sum of the five
+  // A midpoint sum of a stage of at least lanedStageSize values adds them
+  // in interleaved lanes (StageLanes; a smaller stage's in order), and the
+  // extrapolation is a fixed weighted sum of the five
   // trapezoid sums (rombergWeights): no division, and a fraction of the
   // cost, for integrals whose last bits no stored result depends on.
   lanes,
 };
 
-// The sum of values and, where withMagnitudes is set, of their magnitudes
-// (else 0), in interleaved lanes: lane l of sixteen adds the values l,
-// l + 16, ... in turn (in vector registers), and the lanes are then added
-// pairwise. The same doubles on every processor. For stages of at least
-// lanedStageSize values; smaller stages are summed in order (a pass of
-// their own would cost more than their additions).
-struct LaneSums {
-  double plain;
-  double absolute;
-};
+// The smallest stage whose lanes arithmetic sums in lanes: below it the
+// values are added in order.
 inline constexpr std::size_t lanedStageSize = 64;
-LaneSums laneSums(std::span<const double> values, bool withMagnitudes);
 
-namespace romberg_detail {
+// The running midpoint sum of a stage's values in four lanes: lane l adds
+// the values l, l + 4, l + 8, ... (counted from the stage's first
+// abscissa) in turn, and so, where asked, their magnitudes; the lanes are
+// added as (l0 + l1) + (l2 + l3). A stage integrand that sums components
+// itself adds its weights so, several components' lanes side by side
+// (SummingStageIntegrand).
+struct StageLanes {
+  static constexpr std::size_t lanes = 4;
+  std::array<double, lanes> plain{};
+  std::array<double, lanes> absolute{};
+
+  // Adds n values that begin at a multiple of four in the stage, and their
+  // magnitudes where withMagnitudes is set.
+  void add(const double* values, std::size_t n, bool withMagnitudes);
+  double plainSum() const { return (plain[0] + plain[1]) + (plain[2] + plain[3]); }
+  double absoluteSum() const { return (absolute[0] + absolute[1]) + (absolute[2] + absolute[3]); }
+};
 
 // The midpoint sums of every component of one stage, and of their
 // magnitudes.
@@ -50,6 +58,8 @@ struct MidpointSums {
   std::array<double, K> plain{};
   std::array<double, K> absolute{};
 };
+
+namespace romberg_detail {
 
 // The sums of the Count ordered components which[0..Count) in one pass
 // over the abscissae, each starting from 0 and adding its values in
@@ -110,20 +120,22 @@ void inSumPasses(const std::size_t* which, std::size_t count, Add&& add) {
   }
 }
 
-// The midpoint sums of a stage, each component in its arithmetic (below
-// lanedStageSize values every component in order).
+// The midpoint sums of a stage, each component in its arithmetic, but for
+// those the integrand has summed itself (given[k] set).
 template <std::size_t K>
 MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, const std::array<bool, K>& magnitudes,
-                             const std::array<RombergArithmetic, K>& arithmetic) {
-  MidpointSums<K> sums;
+                             const std::array<RombergArithmetic, K>& arithmetic, const std::array<bool, K>& given,
+                             MidpointSums<K> sums) {
   const bool laned = values[0].size() >= lanedStageSize;
   std::array<std::size_t, K> ordered{};
   std::size_t orderedCount = 0;
   for (std::size_t k = 0; k < K; ++k) {
+    if (given[k]) continue;
     if (laned && arithmetic[k] == RombergArithmetic::lanes) {
-      const LaneSums lane = laneSums(values[k], magnitudes[k]);
-      sums.plain[k] = lane.plain;
-      sums.absolute[k] = lane.absolute;
+      StageLanes lanes;
+      lanes.add(values[k].data(), values[k].size(), magnitudes[k]);
+      sums.plain[k] = lanes.plainSum();
+      sums.absolute[k] = magnitudes[k] ? lanes.absoluteSum() : 0.0;
     } else {
       ordered[orderedCount++] = k;
     }

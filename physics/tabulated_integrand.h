@@ -15,11 +15,12 @@
 #include <cstddef>
 #include <span>
 
+#include "ground/vector_clones.h"
 #include "integration/romberg_abscissae.h"
+#include "integration/stage_sums.h"
 #include "physics/abscissa_pieces.h"
 #include "physics/barrier.h"
 #include "physics/integrand_params.h"
-#include "ground/vector_clones.h"
 
 namespace emission {
 
@@ -78,6 +79,64 @@ EMISSION_VECTOR_CLONES void weightOfBlock(double* __restrict f, const double* __
   }
 }
 
+// Whether a component's sums are taken in lanes (its arithmetic is
+// RombergArithmetic::lanes).
+template <class Component>
+constexpr bool summedInLanes() {
+  if constexpr (requires { Component::arithmetic; }) {
+    return Component::arithmetic == RombergArithmetic::lanes;
+  } else {
+    return false;
+  }
+}
+
+// The weights of the summed components (summedInLanes) at n abscissae from
+// the pieces' arrays, added to their stage's lanes (StageLanes: value i of
+// the block, which begins at a multiple of four, to lane i % 4, and its
+// magnitude where the component's integrand changes sign) instead of
+// stored: the components side by side, four abscissae at a time.
+template <class... Components>
+EMISSION_VECTOR_CLONES void addWeightsToLanes(std::array<StageLanes, sizeof...(Components)>& lanes,
+                                              const double* __restrict q, const double* __restrict L,
+                                              const double* __restrict D, const double* __restrict y2,
+                                              const double* __restrict inverseY2, const double* __restrict occupations,
+                                              const double* __restrict fieldSlopes, const double* __restrict energies,
+                                              double Af_kT, std::size_t n) {
+  constexpr std::size_t K = sizeof...(Components);
+  std::array<std::array<double, StageLanes::lanes>, K> plain;
+  std::array<std::array<double, StageLanes::lanes>, K> absolute;
+  for (std::size_t k = 0; k < K; ++k) {
+    plain[k] = lanes[k].plain;
+    absolute[k] = lanes[k].absolute;
+  }
+  const auto add = [&](std::size_t i, std::size_t l) {
+    AbscissaPieces p{Af_kT - q[i], L[i], D[i], y2[i], inverseY2[i]};
+    p.quotient = q[i];
+    p.f = occupations[i];
+    p.S = fieldSlopes[i];
+    p.g = energies[i];
+    std::size_t k = 0;
+    const auto one = [&]<class Component>() {
+      if constexpr (summedInLanes<Component>()) {
+        const double w = Component::weight(p);
+        plain[k][l] = plain[k][l] + w;
+        if constexpr (Component::changesSign) absolute[k][l] = absolute[k][l] + std::abs(w);
+      }
+      ++k;
+    };
+    (one.template operator()<Components>(), ...);
+  };
+  std::size_t i = 0;
+  for (; i + StageLanes::lanes <= n; i += StageLanes::lanes) {
+    for (std::size_t l = 0; l < StageLanes::lanes; ++l) add(i + l, l);
+  }
+  for (std::size_t l = 0; i + l < n; ++l) add(i + l, l);
+  for (std::size_t k = 0; k < K; ++k) {
+    lanes[k].plain = plain[k];
+    lanes[k].absolute = absolute[k];
+  }
+}
+
 // The energy supply at the levels a = Af_kT - q of n abscissae with
 // supplies L, as the pieces form it.
 EMISSION_VECTOR_CLONES
@@ -93,10 +152,27 @@ template <class... Components>
 class TabulatedIntegrand {
  public:
   static constexpr std::size_t size = sizeof...(Components);
+  // The components it sums itself on large stages: those of the lanes
+  // arithmetic, whose weights it adds to their lanes while they are in
+  // registers, never storing them.
+  static constexpr std::array<bool, size> summedComponents{summedInLanes<Components>()...};
 
   TabulatedIntegrand(const Barrier& barrier, const IntegrandParams& params) : barrier_(barrier), supply_(params) {}
 
   void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, size>& f) const {
+    evaluate(stage, f, nullptr);
+  }
+
+  // A stage of at least lanedStageSize values, with the summed components'
+  // sums.
+  void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, size>& f,
+                  MidpointSums<size>& sums) const {
+    evaluate(stage, f, &sums);
+  }
+
+ private:
+  void evaluate(const TrapezoidStage& stage, const std::array<std::span<double>, size>& f,
+                MidpointSums<size>* sums) const {
     const std::span<const double> y = stage.abscissae;
     const IntegrandParams& params = supply_.params();
     // Stage 1 samples the ends: y = 0, where every integrand is 0 before
@@ -117,6 +193,8 @@ class TabulatedIntegrand {
     std::array<double, TabulatedSupply::blockSize> q;
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> occupations;
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> energies;
+    constexpr bool summing = (summedInLanes<Components>() || ...);
+    std::array<StageLanes, summing ? size : 0> lanes{};
     for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
       const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
       supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(),
@@ -127,14 +205,34 @@ class TabulatedIntegrand {
         slopes = S.data() + first;
       }
       std::size_t k = 0;
-      (weightOfBlock<Components, derivatives>(f[k++].data() + first, q.data(), L.data(), D.data() + first,
-                                              quantities.y2.data() + first, quantities.inverseY2.data() + first,
-                                              occupations.data(), slopes, energies.data(), params.Af_kT, n),
-       ...);
+      const auto component = [&]<class Component>() {
+        if (!summedInLanes<Component>() || sums == nullptr) {
+          weightOfBlock<Component, derivatives>(f[k].data() + first, q.data(), L.data(), D.data() + first,
+                                                quantities.y2.data() + first, quantities.inverseY2.data() + first,
+                                                occupations.data(), slopes, energies.data(), params.Af_kT, n);
+        }
+        ++k;
+      };
+      (component.template operator()<Components>(), ...);
+      if constexpr (summing && derivatives) {
+        if (sums != nullptr) {
+          addWeightsToLanes<Components...>(lanes, q.data(), L.data(), D.data() + first, quantities.y2.data() + first,
+                                           quantities.inverseY2.data() + first, occupations.data(), slopes,
+                                           energies.data(), params.Af_kT, n);
+        }
+      }
+    }
+    if constexpr (summing) {
+      if (sums != nullptr) {
+        for (std::size_t k = 0; k < size; ++k) {
+          if (!summedComponents[k]) continue;
+          sums->plain[k] = lanes[k].plainSum();
+          sums->absolute[k] = lanes[k].absoluteSum();
+        }
+      }
     }
   }
 
- private:
   const Barrier& barrier_;
   TabulatedSupply supply_;
 };

@@ -6,6 +6,7 @@
 // acceptance that a later stage contradicts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -50,12 +51,12 @@ TEST(StageArithmeticTest, WeightedExtrapolationIsPolintsToAFewUlpOfTheSums) {
   }
 }
 
-TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRounding) {
+TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRoundingInBlocksOrAtOnce) {
   std::mt19937_64 random(7);
   std::normal_distribution<double> value(0.5, 1.0);
   // Powers of two (the stages) and others, with and without a remainder
   // past the last multiple of the lanes.
-  for (const std::size_t n : {1u, 3u, 16u, 64u, 100u, 1024u, 4099u}) {
+  for (const std::size_t n : {1u, 3u, 64u, 101u, 1024u, 4099u}) {
     std::vector<double> values(n);
     for (double& v : values) v = value(random);
     long double exact = 0;
@@ -64,13 +65,23 @@ TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRounding) {
       exact += v;
       magnitude += std::abs(v);
     }
-    const LaneSums plain = laneSums(values, false);
-    const LaneSums both = laneSums(values, true);
+    StageLanes plain;
+    plain.add(values.data(), n, false);
+    StageLanes both;
+    both.add(values.data(), n, true);
     const double bound = static_cast<double>(n) * epsilon * static_cast<double>(magnitude);
-    EXPECT_NEAR(plain.plain, static_cast<double>(exact), bound) << n;
-    EXPECT_EQ(plain.absolute, 0.0) << n;
-    EXPECT_EQ(both.plain, plain.plain) << n;
-    EXPECT_NEAR(both.absolute, static_cast<double>(magnitude), bound) << n;
+    EXPECT_NEAR(plain.plainSum(), static_cast<double>(exact), bound) << n;
+    EXPECT_EQ(plain.absoluteSum(), 0.0) << n;
+    EXPECT_EQ(both.plainSum(), plain.plainSum()) << n;
+    EXPECT_NEAR(both.absoluteSum(), static_cast<double>(magnitude), bound) << n;
+    // Taken a block at a time (blocks of a multiple of the lanes), as a
+    // stage integrand that sums its components forms them: the same doubles.
+    StageLanes blocks;
+    for (std::size_t first = 0; first < n; first += 24) {
+      blocks.add(values.data() + first, std::min<std::size_t>(24, n - first), true);
+    }
+    EXPECT_EQ(blocks.plainSum(), both.plainSum()) << n;
+    EXPECT_EQ(blocks.absoluteSum(), both.absoluteSum()) << n;
   }
 }
 
@@ -93,6 +104,47 @@ TEST(StageArithmeticTest, ALanesComponentIsTheOrderedOneToAFewUlp) {
   EXPECT_EQ(b.value[0], a.value[0]);
   EXPECT_EQ(b.acceptedStage[1], a.acceptedStage[1]);
   EXPECT_NEAR(b.value[1], a.value[1], 1e-13 * a.value[1]);
+}
+
+// A stage integrand that sums its second component itself on large
+// stages, as the tabulated integrand sums the derivatives.
+struct SumsItsPeak {
+  static constexpr std::array<bool, 2> summedComponents{false, true};
+  void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, 2>& values) const {
+    for (std::size_t i = 0; i < stage.abscissae.size(); ++i) {
+      values[0][i] = smooth(stage.abscissae[i]);
+      values[1][i] = peak(stage.abscissae[i]);
+    }
+  }
+  void operator()(const TrapezoidStage& stage, const std::array<std::span<double>, 2>& values,
+                  MidpointSums<2>& sums) const {
+    // Its own buffer, in blocks of 96 as the tabulated integrand takes them.
+    std::array<double, 96> block;
+    StageLanes lanes;
+    for (std::size_t first = 0; first < stage.abscissae.size(); first += block.size()) {
+      const std::size_t n = std::min(block.size(), stage.abscissae.size() - first);
+      for (std::size_t i = 0; i < n; ++i) {
+        values[0][first + i] = smooth(stage.abscissae[first + i]);
+        block[i] = peak(stage.abscissae[first + i]);
+      }
+      lanes.add(block.data(), n, false);
+    }
+    sums.plain[1] = lanes.plainSum();
+  }
+};
+
+TEST(StageArithmeticTest, AnIntegrandThatSumsAComponentItselfGivesTheIntegratorsSums) {
+  const auto pair = [](double x) { return std::array<double, 2>{smooth(x), peak(x)}; };
+  const RombergSettings lanes{.arithmetic = RombergArithmetic::lanes};
+  const RombergVectorResult<2> summing = qrombVector<2>(SumsItsPeak{}, 0.0, sqrt2, {RombergSettings{}, lanes});
+  const RombergVectorResult<2> plain = qrombVector<2>(pair, 0.0, sqrt2, {RombergSettings{}, lanes});
+  ASSERT_EQ(summing.failure, IntegrationFailure::none);
+  EXPECT_EQ(summing.value[0], plain.value[0]);
+  EXPECT_EQ(summing.value[1], plain.value[1]);
+  EXPECT_EQ(summing.stages, plain.stages);
+  // A component the integrand sums must take the lanes arithmetic.
+  EXPECT_EQ(qrombVector<2>(SumsItsPeak{}, 0.0, sqrt2, {RombergSettings{}, RombergSettings{}}).failure,
+            IntegrationFailure::invalidSettings);
 }
 
 TEST(LatestStageRuleTest, FollowsThePassToItsLastStage) {
