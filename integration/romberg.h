@@ -493,9 +493,15 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     firstExtrapolated = std::min({firstExtrapolated, setting.firstAcceptedStage - 1, setting.maxStages});
   }
   firstExtrapolated = std::max(firstExtrapolated, rombergPointsPerExtrapolation);
-  std::array<double, rombergMaxStages + 1> h{};                    // squared relative steps
-  std::array<std::array<double, rombergMaxStages + 1>, K> s{};     // trapezoid sums
-  std::array<std::array<double, rombergMaxStages + 1>, K> sAbs{};  // trapezoid sums of |f|
+  std::array<double, rombergMaxStages + 1> h{};  // squared relative steps
+  // Trapezoid sums of f and of |f|, each stage's copied forward as the
+  // next one's start (only the first is set before it is read).
+  std::array<std::array<double, rombergMaxStages + 1>, K> s;
+  std::array<std::array<double, rombergMaxStages + 1>, K> sAbs;
+  for (std::size_t k = 0; k < K; ++k) {
+    s[k][0] = 0.0;
+    sAbs[k][0] = 0.0;
+  }
   romberg_detail::StageValues<K> buffer;
   h[0] = 1.0;
   // The pass ends by stage maxStages: there, every component not yet

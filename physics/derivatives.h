@@ -53,9 +53,9 @@
 namespace emission {
 
 // The pieces of the hand-over terms: C' = dC/dz of the point's model, g(z)
-// and s = -Ew dz/dEw.
-inline double closedFormSlopeAt(const PointSetup& point) { return closedFormTermSlope(point.z, point.closedForm); }
-inline double energySupplyAt(const PointSetup& point) { return point.z * supplyAt(point.z) + supplyAbove(point.z); }
+// (pointSetup forms both once for the pass) and s = -Ew dz/dEw.
+inline double closedFormSlopeAt(const PointSetup& point) { return point.closedFormSlope; }
+inline double energySupplyAt(const PointSetup& point) { return point.energySupplyAtZ; }
 inline double handOverShift(const PointSetup& point) { return point.params.DelA_kT / (2 * upperIntegrationLimit); }
 
 // The Richardson-Schottky values j = A Tw**2 exp(-b), b = (Af - DelA) / kT,
@@ -133,9 +133,7 @@ struct EnergyFluxTemperatureSlope : DerivativeComponent {
     const double g = p.g;
     return ((2 * g + p.level * (p.level * p.f)) * p.D) * p.inverseY2;
   }
-  static double tail(const PointSetup& point) {
-    return 3 * energySupplyAbove(point.z) + point.z * energySupplyAt(point);
-  }
+  static double tail(const PointSetup& point) { return 3 * point.energySupplyAboveZ + point.z * energySupplyAt(point); }
   static double scale(const PointSetup& point) { return (point.A * point.Tw) * thermalEnergy_eV(point.Tw); }
   static double richardsonSchottky(const RichardsonSchottkyPoint& point) {
     const double mean = (point.Af - point.DelA) + 2 * point.kT;

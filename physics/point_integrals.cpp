@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics/emission_formulas.h"
 #include "physics/murphy_good.h"
@@ -38,7 +39,7 @@ FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
 }
 
 PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const RombergSettings& settings,
-                      const EmissionModel& model) {
+                      const EmissionModel& model, bool withHandOverTerms) {
   PointSetup point{};
   point.barrier = &barrier;
   point.Ew = barrier.Ew();
@@ -51,6 +52,10 @@ PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const Romber
   point.closedForm = model.murphyGood;
   point.settings = settings;
   point.edgeEvaluations = 0;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  point.closedFormSlope = withHandOverTerms ? closedFormTermSlope(point.z, point.closedForm) : nan;
+  point.energySupplyAtZ = withHandOverTerms ? point.z * supplyAt(point.z) + supplyAbove(point.z) : nan;
+  point.energySupplyAboveZ = withHandOverTerms ? energySupplyAbove(point.z) : nan;
   if (settings.rule == ConvergenceRule::confirmed) {
     const FermiEdgeStage edge = fermiEdgeStage(point.params, point.z, point.C, barrier, settings.confirmationTolerance);
     point.settings.firstAcceptedStage = std::max(settings.firstAcceptedStage, edge.stage);

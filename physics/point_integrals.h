@@ -91,9 +91,10 @@ FermiEdgeStage fermiEdgeStage(const IntegrandParams& params, double z, double C,
 
 // The point (Tw in K, Af in eV) at the barrier's field, from 10 V/m on: the
 // settings' rule, with the default rule's first accepted stage set by
-// fermiEdgeStage; the model's closed-form term and Richardson constant.
+// fermiEdgeStage; the model's closed-form term and Richardson constant; and
+// the derivatives' hand-over terms where withHandOverTerms is set.
 PointSetup pointSetup(const Barrier& barrier, double Tw, double Af, const RombergSettings& settings,
-                      const EmissionModel& model);
+                      const EmissionModel& model, bool withHandOverTerms = false);
 
 // The point below 10 V/m (field Ew in V/m), with the Richardson constant A.
 RichardsonSchottkyPoint richardsonSchottkyPoint(double Ew, double Tw, double Af, double A);
@@ -111,7 +112,8 @@ inline RombergSettings toleranceSettings(double relativeTolerance, ConvergenceRu
   return settings;
 }
 
-// The settings of a component's convergence test, from the point's. A
+// The settings of a component's convergence test, from the point's and
+// the component's tail there. A
 // component with a rule of its own takes it, tested at the point's
 // tolerance itself (its confirmation tolerance: the derivatives, whose
 // rule has no confirmation). A component whose integrand changes sign is
@@ -124,7 +126,7 @@ inline RombergSettings toleranceSettings(double relativeTolerance, ConvergenceRu
 // arithmetic of its own has its sums and extrapolations formed so
 // (stage_sums.h).
 template <class Component>
-RombergSettings componentSettings(const PointSetup& point) {
+RombergSettings componentSettings(const PointSetup& point, double tail) {
   RombergSettings settings = point.settings;
   if constexpr (requires { Component::rule; }) {
     settings.rule = Component::rule;
@@ -133,7 +135,7 @@ RombergSettings componentSettings(const PointSetup& point) {
   if constexpr (requires { Component::arithmetic; }) settings.arithmetic = Component::arithmetic;
   if (Component::changesSign) settings.l1Tolerance = settings.relativeTolerance;
   if constexpr (requires { Component::testedAgainstTail; }) {
-    const double bound = settings.relativeTolerance * (std::abs(Component::tail(point)) / point.params.DelA_kT);
+    const double bound = settings.relativeTolerance * (std::abs(tail) / point.params.DelA_kT);
     // An infinite or NaN bound (an overflowed point) is no bound.
     if (Component::testedAgainstTail && std::isfinite(bound)) settings.absoluteTolerance = bound;
   }
@@ -160,8 +162,13 @@ PointOutcome<sizeof...(Components)> evaluate(PointIntegrals<Components...>, cons
     outcome.integrals = {IntegralOutcome{Components::richardsonSchottky(point), 0.0, 0, IntegrationFailure::none}...};
     return outcome;
   }
-  const PointSetup point = pointSetup(barrier, Tw, Af, settings, model);
-  const std::array<RombergSettings, K> componentSettings{emission::componentSettings<Components>(point)...};
+  const PointSetup point = pointSetup(barrier, Tw, Af, settings, model, takesDerivativePieces<Components...>);
+  const std::array<double, K> tails{Components::tail(point)...};
+  std::array<RombergSettings, K> componentSettings;
+  {
+    std::size_t k = 0;
+    ((componentSettings[k] = emission::componentSettings<Components>(point, tails[k]), ++k), ...);
+  }
   const RombergAbscissae& abscissae = barrier.range().abscissae();
   const RombergVectorResult<K> S =
       form == IntegrandForm::tabulated
@@ -185,7 +192,7 @@ PointOutcome<sizeof...(Components)> evaluate(PointIntegrals<Components...>, cons
     outcome.integrals[k] = integral;
     ++k;
   };
-  (assemble(Components::tail(point), Components::scale(point)), ...);
+  (assemble(tails[k], Components::scale(point)), ...);
   return outcome;
 }
 

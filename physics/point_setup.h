@@ -30,6 +30,12 @@ struct PointSetup {
   // the Fermi-edge check cost.
   RombergSettings settings;
   std::int64_t edgeEvaluations;
+  // The hand-over terms of the derivatives (derivatives.h), formed once for
+  // a pass that takes them, else NaN: C'(z) (the model's), g(z) = z L(z) +
+  // C(z) and C_E(z).
+  double closedFormSlope;
+  double energySupplyAtZ;
+  double energySupplyAboveZ;
 };
 
 // One point below 10 V/m, where no integral is taken: the emission is the
