@@ -18,6 +18,14 @@ constexpr double asymptoticSpread = 1.5;
 // the confirmation tolerance: the accepted value, not only its difference
 // from the next one, is to stay within the tolerance.
 constexpr double confirmedAgreementShare = 0.5;
+// The latestStage rule also accepts an extrapolation whose own last
+// correction is within this share of the tolerance, where the one before
+// still strays: the correction is the difference between the extrapolations
+// of degree four and three at the stage, and a hundredth of the tolerance
+// keeps the derivatives on the broad accuracy grid as close to the
+// reference as agreement alone does (within 4.4e-7), at 1.04 times the
+// evaluations of j and q instead of 1.10.
+constexpr double latestCorrectionShare = 0.01;
 // A difference of the sums below this share of the tolerance bound says the
 // sums have settled (their ratios are then rounding noise).
 constexpr double settledShare = 1e-3;
@@ -71,10 +79,17 @@ void ConvergenceTest::followLatestStage(const Extrapolation& e, int j, double ab
   acceptedStage_ = 0;
   if (j <= settings_.firstAcceptedStage || std::isnan(previousY_)) return;
   const double change = std::abs(e.y - previousY_);
-  const bool agrees = change <= settings_.relativeTolerance * std::abs(e.y) ||
-                      (settings_.absoluteTolerance > 0 && change <= settings_.absoluteTolerance) ||
-                      (settings_.l1Tolerance > 0 && change <= settings_.l1Tolerance * absoluteSum);
-  if (agrees) accept(e, j, change);
+  const auto within = [&](double difference, double share) {
+    return difference <= share * settings_.relativeTolerance * std::abs(e.y) ||
+           (settings_.absoluteTolerance > 0 && difference <= share * settings_.absoluteTolerance) ||
+           (settings_.l1Tolerance > 0 && difference <= share * settings_.l1Tolerance * absoluteSum);
+  };
+  const double correction = std::abs(e.dy);
+  if (within(change, 1.0)) {
+    accept(e, j, change);
+  } else if (within(correction, latestCorrectionShare)) {
+    accept(e, j, correction);
+  }
 }
 
 void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
