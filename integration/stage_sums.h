@@ -41,8 +41,9 @@ inline constexpr std::size_t lanedStageSize = 64;
 // (SummingStageIntegrand).
 struct StageLanes {
   static constexpr std::size_t lanes = 4;
-  std::array<double, lanes> plain{};
-  std::array<double, lanes> absolute{};
+  // Zero for a StageLanes{} (value-initialised); indeterminate otherwise.
+  std::array<double, lanes> plain;
+  std::array<double, lanes> absolute;
 
   // Adds n values that begin at a multiple of four in the stage, and their
   // magnitudes where withMagnitudes is set.
@@ -132,7 +133,7 @@ MidpointSums<K> midpointSums(const std::array<std::span<double>, K>& values, con
   for (std::size_t k = 0; k < K; ++k) {
     if (given[k]) continue;
     if (laned && arithmetic[k] == RombergArithmetic::lanes) {
-      StageLanes lanes;
+      StageLanes lanes{};
       lanes.add(values[k].data(), values[k].size(), magnitudes[k]);
       sums.plain[k] = lanes.plainSum();
       sums.absolute[k] = magnitudes[k] ? lanes.absoluteSum() : 0.0;

@@ -194,7 +194,9 @@ class TabulatedIntegrand {
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> occupations;
     std::array<double, derivatives ? TabulatedSupply::blockSize : 1> energies;
     constexpr bool summing = (summedInLanes<Components>() || ...);
-    std::array<StageLanes, summing ? size : 0> lanes{};
+    // Zeroed only for a stage whose sums it forms.
+    std::array<StageLanes, summing ? size : 0> lanes;
+    if (summing && sums != nullptr) lanes = {};
     for (std::size_t first = 0; first < y.size(); first += TabulatedSupply::blockSize) {
       const std::size_t n = std::min(TabulatedSupply::blockSize, y.size() - first);
       supply_.ofBlock(y.data() + first, D.data() + first, L.data(), q.data(),

@@ -65,9 +65,9 @@ TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRoundingInBlocksOrAtOnce
       exact += v;
       magnitude += std::abs(v);
     }
-    StageLanes plain;
+    StageLanes plain{};
     plain.add(values.data(), n, false);
-    StageLanes both;
+    StageLanes both{};
     both.add(values.data(), n, true);
     const double bound = static_cast<double>(n) * epsilon * static_cast<double>(magnitude);
     EXPECT_NEAR(plain.plainSum(), static_cast<double>(exact), bound) << n;
@@ -76,7 +76,7 @@ TEST(StageArithmeticTest, LaneSumsAreThePlainSumsToTheirRoundingInBlocksOrAtOnce
     EXPECT_NEAR(both.absoluteSum(), static_cast<double>(magnitude), bound) << n;
     // Taken a block at a time (blocks of a multiple of the lanes), as a
     // stage integrand that sums its components forms them: the same doubles.
-    StageLanes blocks;
+    StageLanes blocks{};
     for (std::size_t first = 0; first < n; first += 24) {
       blocks.add(values.data() + first, std::min<std::size_t>(24, n - first), true);
     }
@@ -120,7 +120,7 @@ struct SumsItsPeak {
                   MidpointSums<2>& sums) const {
     // Its own buffer, in blocks of 96 as the tabulated integrand takes them.
     std::array<double, 96> block;
-    StageLanes lanes;
+    StageLanes lanes{};
     for (std::size_t first = 0; first < stage.abscissae.size(); first += block.size()) {
       const std::size_t n = std::min(block.size(), stage.abscissae.size() - first);
       for (std::size_t i = 0; i < n; ++i) {
