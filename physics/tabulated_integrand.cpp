@@ -31,10 +31,15 @@ void deepSupplyOfAll(double* L, const double* q, double Af_kT, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) L[i] = 0 - (Af_kT - q[i]);
 }
 
-// The occupation e / (1 + e) of e = exp(-a).
+// The occupation e / (1 + e) of e = exp(-a) into f, and the series of e,
+// replacing e, in one pass.
 EMISSION_VECTOR_CLONES
-void occupationOfExponentials(double* f, const double* e, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) f[i] = e[i] / (1 + e[i]);
+void occupationAndSupplySeriesOfAll(double* __restrict f, double* __restrict eToL, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double e = eToL[i];
+    f[i] = e / (1 + e);
+    eToL[i] = supplySeries(e);
+  }
 }
 
 // The series of e = exp(-a), replacing e.
@@ -101,10 +106,11 @@ void TabulatedSupply::ofRisingLevels(const double* y, const double* D, double* L
   // The series of exp(-a); q - Af_kT is exactly -a. The series of +0 is +0.
   for (std::size_t i = seriesFrom; i < noneFrom; ++i) L[i] = D[i] == 0 ? 0.0 : std::exp(q[i] - Af_kT);
   if (f != nullptr) {
-    occupationOfExponentials(f + seriesFrom, L + seriesFrom, noneFrom - seriesFrom);
+    occupationAndSupplySeriesOfAll(f + seriesFrom, L + seriesFrom, noneFrom - seriesFrom);
     std::fill(f + noneFrom, f + n, 0.0);
+  } else {
+    supplySeriesOfAll(L + seriesFrom, noneFrom - seriesFrom);
   }
-  supplySeriesOfAll(L + seriesFrom, noneFrom - seriesFrom);
   std::fill(L + noneFrom, L + n, 0.0);
 }
 
