@@ -30,8 +30,11 @@ enum class RombergArithmetic {
 };
 
 // The smallest stage whose lanes arithmetic sums in lanes: below it the
-// values are added in order.
-inline constexpr std::size_t lanedStageSize = 64;
+// values are added in order. Eight: from there on a stage integrand that
+// sums its components itself (all of them in one pass) costs less than
+// storing the values and summing them (measured on the large sweep: 8
+// beat 4, 16 and 64 by 1.5 to 5 per cent of the derivatives' time).
+inline constexpr std::size_t lanedStageSize = 8;
 
 // The running midpoint sum of a stage's values in four lanes: lane l adds
 // the values l, l + 4, l + 8, ... (counted from the stage's first
