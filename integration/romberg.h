@@ -423,6 +423,32 @@ class StageValues {
   std::int64_t heapCapacity_ = 0;
 };
 
+// polintEach of the first count (1 to K) of K rows, the loops fixed at
+// compile time for one or two rows (those of j and q beside the
+// derivatives), as they are in a pass of that many components.
+template <std::size_t K>
+std::array<PolintResult, K> polintOfRows(const std::array<double, 5>& xa,
+                                         const std::array<std::array<double, 5>, K>& ya, std::size_t count) {
+  if constexpr (K > 2) {
+    if (count <= 2) {
+      std::array<PolintResult, K> result{};
+      const auto few = [&]<std::size_t Count>() {
+        std::array<std::array<double, 5>, Count> rows;
+        for (std::size_t c = 0; c < Count; ++c) rows[c] = ya[c];
+        const std::array<PolintResult, Count> each = polintEach<Count>(xa, rows);
+        for (std::size_t c = 0; c < Count; ++c) result[c] = each[c];
+      };
+      if (count == 1) {
+        few.template operator()<1>();
+      } else {
+        few.template operator()<2>();
+      }
+      return result;
+    }
+  }
+  return polintEach<K>(xa, ya, count);
+}
+
 // A scalar integrand seen as a vector integrand of one component.
 template <class Integrand>
 struct OneComponent {
@@ -473,14 +499,15 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       }
     }
   }
-  std::array<ConvergenceTest, K> tests;
+  std::array<ConvergenceTest, K> tests = [&]<std::size_t... k>(std::index_sequence<k...>) {
+    return std::array<ConvergenceTest, K>{ConvergenceTest(settings[k])...};
+  }(std::make_index_sequence<K>{});
   std::array<bool, K> absoluteSums{};
   std::array<RombergArithmetic, K> arithmetic{};
   // The ordered components, whose extrapolations polint forms.
   std::array<std::size_t, K> ordered{};
   std::size_t orderedCount = 0;
   for (std::size_t k = 0; k < K; ++k) {
-    tests[k] = ConvergenceTest(settings[k]);
     absoluteSums[k] = settings[k].l1Tolerance > 0;
     arithmetic[k] = settings[k].arithmetic;
     if (arithmetic[k] == RombergArithmetic::ordered) ordered[orderedCount++] = k;
@@ -545,7 +572,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
         for (std::size_t n = 0; n < orderedCount; ++n) ya[n][i] = s[ordered[n]][j - rombergPointsPerExtrapolation + i];
       }
       if (orderedCount > 0) {
-        const std::array<PolintResult, K> neville = polintEach<K>(xa, ya, orderedCount);
+        const std::array<PolintResult, K> neville = romberg_detail::polintOfRows<K>(xa, ya, orderedCount);
         // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
         // of five successive stages i <= 20, distinct normal doubles whose
         // differences are at least 4**-19 - 4**-20, far above the smallest
