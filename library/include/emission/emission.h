@@ -468,12 +468,13 @@ CurrentAndEnergyFluxEstimates currentAndEnergyFluxWithError(std::span<const doub
 // derivatives of the Richardson-Schottky j and q; at Ew = 0 the field
 // derivatives are +infinity (the Schottky lowering grows as sqrt(Ew)).
 // The Richardson factor scales all eight fields.
-// Accuracy: each derivative within 1e-5 of an independent long-double
+// Accuracy: each derivative within 4.4e-7 of an independent long-double
 // reference (differentiated at fixed energy, not at fixed y), relative to
 // |derivative| for j's and to max(|derivative|, (|q| + kT j) / x) for q's,
-// x the variable, on 50-3000 K, 1e7-1e10 V/m, 2.5-5.5 eV.
-// Cost: about 1.2 times the abscissae of currentAndEnergyFlux (the
-// derivatives resolve the Fermi edge more finely in cold emission).
+// x the variable, on 50-3000 K, 1e7-1e10 V/m, 2.5-5.5 eV (at the default
+// tolerance; each takes the last extrapolation of the pass).
+// Cost: 1.04 times the abscissae of currentAndEnergyFlux (in cold emission
+// a derivative may ask for one stage more), about twice the time of jMG.
 // ---------------------------------------------------------------------------
 
 // j and q as currentAndEnergyFlux gives them with the same options, bit
