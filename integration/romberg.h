@@ -501,7 +501,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   }
   std::array<ConvergenceTest, K> tests = [&]<std::size_t... k>(std::index_sequence<k...>) {
     return std::array<ConvergenceTest, K>{ConvergenceTest(settings[k])...};
-  }(std::make_index_sequence<K>{});
+  }
+  (std::make_index_sequence<K>{});
   std::array<bool, K> absoluteSums{};
   std::array<RombergArithmetic, K> arithmetic{};
   // The ordered components, whose extrapolations polint forms.
@@ -599,24 +600,21 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
         StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
         if (extrapolations) record.extrapolation = (*extrapolations)[k];
         tests[k].record(record);
-        if (tests[k].accepted()) {
-          result.value[k] = tests[k].value();
-          result.error[k] = tests[k].error();
-          result.acceptedStage[k] = tests[k].acceptedStage();
-        } else {
-          result.value[k] = tests[k].lastExtrapolation();
-          result.error[k] = tests[k].lastError();
-          result.acceptedStage[k] = 0;
-          limitReached = limitReached || j >= settings[k].maxStages;
-        }
+        limitReached = limitReached || (!tests[k].accepted() && j >= settings[k].maxStages);
       }
       allAccepted = allAccepted && tests[k].accepted();
       s[k][j] = s[k][j - 1];
       sAbs[k][j] = sAbs[k][j - 1];
     }
-    if (allAccepted) return result;
-    if (limitReached) {
-      result.failure = IntegrationFailure::tooManySteps;
+    if (allAccepted || limitReached) {
+      // Each component's accepted value, or its last extrapolation.
+      for (std::size_t k = 0; k < K; ++k) {
+        const bool accepted = tests[k].accepted();
+        result.value[k] = accepted ? tests[k].value() : tests[k].lastExtrapolation();
+        result.error[k] = accepted ? tests[k].error() : tests[k].lastError();
+        result.acceptedStage[k] = tests[k].acceptedStage();
+      }
+      if (!allAccepted) result.failure = IntegrationFailure::tooManySteps;
       return result;
     }
     h[j] = rombergStepSquareFactor * h[j - 1];
