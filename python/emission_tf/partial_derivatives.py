@@ -49,8 +49,11 @@ def derivatives(Tw: ArrayLike, Ew: ArrayLike, Af: ArrayLike, *, threads: int | N
     Tw, Ew and Af, from one integration per point.
 
     The derivatives are taken under the integral sign, analytically, and
-    integrated in the same pass as j and q, each converged to `rtol`
-    against the integral of its own magnitude. d/dTw is formed without the
+    integrated in the same pass as j and q, each converged to `rtol` by
+    its own test (its last two extrapolations agree within `rtol` of its
+    value, or of the integral of its integrand's magnitude where that
+    changes sign) and taken from the pass's last stage, which makes it
+    about ten times more accurate than `rtol`. d/dTw is formed without the
     cancellation of 2 j/Tw against a correction (which would lose two
     digits in cold field emission). Below 10 V/m they are the derivatives
     of the Richardson-Schottky values used there. The Richardson factor
