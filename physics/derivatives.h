@@ -72,12 +72,9 @@ inline double richardsonSchottkyFieldShift(const RichardsonSchottkyPoint& point)
 // field slope. Each takes the latest stage's extrapolation of the pass
 // while it agrees with the stage before's within the point's tolerance, or
 // its own last correction is far within it (ConvergenceRule::latestStage):
-// j and q set where the pass ends, a
-// derivative asks for a stage more only where it needs one, and it takes
-// the most accurate extrapolation the pass has. On the broad grid of the
-// accuracy test this puts every derivative within 4.4e-7 of the reference
-// (the confirmed rule of j and q, applied to each derivative, gave 4.9e-6
-// at 1.23 times the evaluations of j and q alone; this rule takes 1.04).
+// j and q set where the pass ends, a derivative asks for a stage more only
+// where it needs one, and it takes the most accurate extrapolation the pass
+// has (tools/derivatives_survey prints its accuracy and its evaluations).
 // They are also tested against their tails (componentSettings): beyond the
 // barrier top (z < 0) in cold emission the temperature derivatives'
 // integrals are a vanishing share of the derivative, made of rounding

@@ -17,6 +17,7 @@
 #include "ground/fp_mode.h"
 #include "physics/barrier.h"
 #include "physics/point_integrals.h"
+#include "physics/tests/derivatives_comparison.h"
 #include "physics/tests/derivatives_reference.h"
 #include "physics/tests/derivatives_reference_values.h"
 
@@ -25,32 +26,12 @@ namespace {
 
 namespace ref = reference;
 
-constexpr std::size_t J = 0, Q = 1, JT = 2, JE = 3, JA = 4, QT = 5, QE = 6, QA = 7;
+using namespace derivatives_comparison;
 
-EmissionModel modelOf(bool exact) { return {exact ? MurphyGoodModel::exact : MurphyGoodModel::approximate, 1.0}; }
 ref::Barrier barrierOf(bool exact) { return exact ? ref::Barrier::exact : ref::Barrier::approximate; }
 
 std::array<long double, 8> fieldsOf(const ref::Derivatives& d) {
   return {d.j, d.q, d.dj_dTw, d.dj_dEw, d.dj_dAf, d.dq_dTw, d.dq_dEw, d.dq_dAf};
-}
-
-// The accuracy measure: relative to |derivative| for j's, and to
-// max(|derivative|, (|q| + kT j) / x) for q's, x the variable; j and q
-// relative to j and to |q| + kT j.
-std::array<double, 8> deviations(const PointOutcome<8>& o, const std::array<long double, 8>& r, long double kT,
-                                 double Tw, double Ew, double Af) {
-  const long double qScale = std::abs(r[Q]) + kT * r[J];
-  const std::array<long double, 8> scale = {r[J],
-                                            qScale,
-                                            std::abs(r[JT]),
-                                            std::abs(r[JE]),
-                                            std::abs(r[JA]),
-                                            std::max(std::abs(r[QT]), qScale / Tw),
-                                            std::max(std::abs(r[QE]), qScale / Ew),
-                                            std::max(std::abs(r[QA]), qScale / Af)};
-  std::array<double, 8> d{};
-  for (std::size_t k = 0; k < 8; ++k) d[k] = static_cast<double>(std::abs((o[k].value - r[k]) / scale[k]));
-  return d;
 }
 
 // The values published with the request for the derivatives, to their
@@ -134,28 +115,6 @@ constexpr double smallestComparedCurrent = 1e-250;
 // 1e-6 and sees a loss of an order of magnitude.
 constexpr double derivativeTolerance = 1e-6;
 
-// The approximate model's closed-form term is a rational approximation of
-// the exact one (within 5e-5 of its part); the reference integrates the
-// levels above z instead. Its share of j's derivatives, the difference the
-// approximation makes to their hand-over terms, is the model's and not an
-// error of the derivatives: it reaches 1.6e-5 of dj/dTw where z is near 0
-// (2000 K, 1e10 V/m, 2.5 eV). The comparison takes it out.
-std::array<long double, 8> closedFormShare(const ref::PinnedDerivatives& p) {
-  std::array<long double, 8> share{};
-  if (p.exact) return share;
-  const auto barrier = makeBarrier(p.Ew, modelOf(false));
-  const PointSetup point = pointSetup(*barrier, p.Tw, p.Af, {}, modelOf(false));
-  const double z = point.z;
-  const double C = closedFormTerm(z, MurphyGoodModel::approximate) - closedFormTerm(z, MurphyGoodModel::exact);
-  const double slope =
-      closedFormTermSlope(z, MurphyGoodModel::approximate) - closedFormTermSlope(z, MurphyGoodModel::exact);
-  share[J] = C * CurrentDensity::scale(point);
-  share[JT] = (2 * C - z * slope) * CurrentTemperatureSlope::scale(point);
-  share[JE] = -(slope * handOverShift(point)) * CurrentFieldSlope::scale(point);
-  share[JA] = slope * CurrentWorkFunctionSlope::scale(point);
-  return share;
-}
-
 TEST(DerivativesAccuracyTest, AgreeWithTheReferenceOnTheBroadGrid) {
   const FlushToZeroScope flushing;
   int compared = 0;
@@ -164,9 +123,7 @@ TEST(DerivativesAccuracyTest, AgreeWithTheReferenceOnTheBroadGrid) {
     if (p.j < smallestComparedCurrent) continue;
     const PointOutcome<8> o = evaluateDerivatives(p.Ew, p.Tw, p.Af, {}, modelOf(p.exact));
     ASSERT_EQ(o.failure, IntegrationFailure::none) << p.Tw << " K, " << p.Ew << " V/m, " << p.Af << " eV";
-    std::array<long double, 8> r = {p.j, p.q, p.dj_dTw, p.dj_dEw, p.dj_dAf, p.dq_dTw, p.dq_dEw, p.dq_dAf};
-    const std::array<long double, 8> share = closedFormShare(p);
-    for (std::size_t k = 0; k < 8; ++k) r[k] += share[k];
+    const std::array<long double, 8> r = referenceFields(p);
     const std::array<double, 8> d = deviations(o, r, p.kT, p.Tw, p.Ew, p.Af);
     for (std::size_t k = JT; k < 8; ++k) {
       EXPECT_LT(d[k], derivativeTolerance) << "component " << k << " at " << p.Tw << " K, " << p.Ew << " V/m, " << p.Af
