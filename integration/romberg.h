@@ -38,154 +38,10 @@
 #include <utility>
 
 #include "integration/romberg_abscissae.h"
+#include "integration/romberg_convergence.h"
 #include "integration/stage_sums.h"
 
 namespace emission {
-
-inline constexpr int rombergPointsPerExtrapolation = 5;
-// Halving the step quarters its square, the extrapolation variable.
-inline constexpr double rombergStepSquareFactor = 0.25;
-
-// When a stage whose extrapolation passes the test is accepted.
-enum class ConvergenceRule {
-  // The default: a pass at stage j is accepted once the extrapolation of
-  // stage j + 1 agrees with it (to half the relative confirmation
-  // tolerance, or within the absolute or L1 bound) and the trapezoid sums
-  // of stages j - 1, j and j + 1 are in their asymptotic regime, their differences shrinking
-  // by a factor of about four (from 4/1.5 to 4*1.5), or settled (the last
-  // difference below a thousandth of the tolerance). Two extrapolations can
-  // agree on a common plateau while a narrow feature of the integrand is
-  // still under-resolved; the trapezoid sums then still change erratically.
-  confirmed,
-  // A pass at stage j is accepted once the extrapolation of stage j + 1
-  // agrees with it (the tables of EMISSION_TF_CONFIRM=1).
-  singleStage,
-  // The first stage that passes is accepted (the original rule).
-  none,
-  // The extrapolation of the latest stage, accepted while it agrees with
-  // the stage before's (within the relative tolerance, or the absolute or
-  // L1 bound), from the stage after the first accepted stage on; its error
-  // estimate is that change. Unlike the rules above, an accepted component
-  // follows the later stages its pass computes for the others (qrombVector),
-  // so its value is the last stage's, and a later disagreement withdraws
-  // the acceptance. For an integral that rides along with others: it asks
-  // for a stage more only where it needs one, and otherwise takes the most
-  // accurate extrapolation the pass has. It relies on the others for the
-  // guard against plateaus (confirmed), and passes no test of its own at
-  // the stage limit.
-  latestStage,
-};
-// For the first three rules: a pass at the stage limit
-// (RombergSettings::maxStages) stands unconfirmed, since no later stage can
-// confirm it; its error estimate is then its last correction alone.
-
-struct RombergSettings {
-  // A stage passes when its last correction is at most this share of its
-  // extrapolation (or both are exactly 0). Below minRelativeTolerance it
-  // needs an absolute or L1 bound beside it.
-  double relativeTolerance = 1e-6;
-  // ... or at most this much (0: not used). For integrals that may vanish.
-  double absoluteTolerance = 0;
-  // ... or at most this share of the integral of |f| (0: not used), the
-  // test for integrands that change sign.
-  double l1Tolerance = 0;
-  // Stages computed at most (1 to rombergMaxStages).
-  int maxStages = rombergMaxStages;
-  // A pass at stage j is confirmed when the extrapolation of stage j + 1
-  // differs from it by at most this share of it (or by the absolute or L1
-  // bound).
-  double confirmationTolerance = 1e-5;
-  ConvergenceRule rule = ConvergenceRule::confirmed;
-  // The first stage whose extrapolation may be accepted (1 to
-  // rombergMaxStages; nothing is accepted before stage 5 anyway, nor after
-  // maxStages). A caller that knows the
-  // width of the integrand's narrowest feature sets the stage whose step
-  // resolves it.
-  int firstAcceptedStage = rombergPointsPerExtrapolation;
-  // How its stage sums and extrapolations are formed (stage_sums.h).
-  RombergArithmetic arithmetic = RombergArithmetic::ordered;
-};
-
-// The smallest relative tolerance taken without an absolute or L1 bound, as
-// GSL's: the last correction of an extrapolation is made of differences of
-// trapezoid sums, each rounded to about one ulp, and no double meets a
-// tighter share of the value. Such a tolerance would run every stage (2**19
-// + 1 evaluations) before it failed.
-inline constexpr double minRelativeTolerance = 50 * std::numeric_limits<double>::epsilon();
-
-// Whether the settings can be used: no tolerance negative or NaN, a
-// relative tolerance of at least minRelativeTolerance unless an absolute or
-// L1 tolerance is set, the stage limit and the first accepted stage within
-// 1..rombergMaxStages, a known rule.
-bool validRombergSettings(const RombergSettings& settings);
-
-enum class IntegrationFailure { none, coincidingAbscissae, tooManySteps, invalidSettings };
-
-// One extrapolation of the Romberg table: the value at zero step and the
-// last correction added to it.
-struct Extrapolation {
-  double y;
-  double dy;
-};
-
-// What one stage gives a component's convergence test.
-struct StageRecord {
-  int stage;                                   // 1 to rombergMaxStages
-  double sum;                                  // the trapezoid sum of f
-  double absoluteSum;                          // the trapezoid sum of |f| (0 when not formed)
-  std::optional<Extrapolation> extrapolation;  // from stage 5 on
-};
-
-// The convergence test of one integral, fed stage by stage. It implements
-// the rules of ConvergenceRule; the accepted value is always the
-// extrapolation of the accepted stage.
-class ConvergenceTest {
- public:
-  ConvergenceTest() = default;
-  explicit ConvergenceTest(const RombergSettings& settings) : settings_(settings) {}
-
-  // Takes the next stage's record (stages in order, from 1).
-  void record(const StageRecord& stage);
-
-  bool accepted() const { return acceptedStage_ != 0; }
-  // Whether a later stage can change the outcome: not yet accepted, or
-  // accepted under the rule that follows the latest stage.
-  bool followsLaterStages() const { return !accepted() || settings_.rule == ConvergenceRule::latestStage; }
-  int acceptedStage() const { return acceptedStage_; }
-  double value() const { return value_; }
-  double error() const { return error_; }
-  // The extrapolation of the last stage recorded (NaN before stage 5).
-  double lastExtrapolation() const { return last_.y; }
-  // Its error estimate, as for an accepted value: the larger of its last
-  // correction and its change from the stage before's extrapolation (the
-  // correction alone at stage 5; NaN before).
-  double lastError() const;
-
- private:
-  // Whether the extrapolation e passes the tolerance test.
-  bool passes(const Extrapolation& e, double absoluteSum) const;
-  // Whether next agrees with the earlier extrapolation within the
-  // confirmation bound.
-  bool confirms(double next, double earlier, double absoluteSum) const;
-  // Whether the last three trapezoid sums are in their asymptotic regime.
-  bool asymptotic(double absoluteSum) const;
-  // The latestStage rule at stage j with extrapolation e.
-  void followLatestStage(const Extrapolation& e, int j, double absoluteSum);
-  void accept(const Extrapolation& e, int stage, double error);
-
-  RombergSettings settings_;
-  Extrapolation last_{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-  // The extrapolation of the stage before the last (NaN before stage 6).
-  double previousY_ = std::numeric_limits<double>::quiet_NaN();
-  // The stage that passed and awaits confirmation (0: none), and its extrapolation.
-  int pendingStage_ = 0;
-  Extrapolation pending_{};
-  // Trapezoid sums of the last three stages, newest last.
-  std::array<double, 3> sums_{};
-  int acceptedStage_ = 0;
-  double value_ = std::numeric_limits<double>::quiet_NaN();
-  double error_ = std::numeric_limits<double>::quiet_NaN();
-};
 
 struct RombergResult {
   double value;                // the accepted extrapolation; see qromb for failures
@@ -315,6 +171,26 @@ inline Extrapolation weightedExtrapolation(const std::array<double, 5>& ya) {
     dy = dy + rombergWeights.correction[i] * ya[i];
   }
   return {y, dy};
+}
+
+// weightedExtrapolation of every one of K components, whose sums of five
+// successive stages are rows first to first + 4 of sums (a row per stage,
+// the components side by side): the same doubles, the components'
+// operations side by side.
+template <std::size_t K, std::size_t Stages>
+std::array<Extrapolation, K> weightedExtrapolations(const std::array<std::array<double, K>, Stages>& sums,
+                                                    std::size_t first) {
+  std::array<double, K> y{};
+  std::array<double, K> dy{};
+  for (std::size_t i = 0; i < 5; ++i) {
+    for (std::size_t k = 0; k < K; ++k) {
+      y[k] = y[k] + rombergWeights.value[i] * sums[first + i][k];
+      dy[k] = dy[k] + rombergWeights.correction[i] * sums[first + i][k];
+    }
+  }
+  std::array<Extrapolation, K> e;
+  for (std::size_t k = 0; k < K; ++k) e[k] = {y[k], dy[k]};
+  return e;
 }
 
 // The sum of stage n (1 to 20) of the trapezoid rule over [a, b], from the
@@ -464,13 +340,14 @@ struct OneComponent {
 // abscissae.b()] in one pass of Romberg's method: every stage asks f once
 // for all K components at the stage's abscissae; component k is tested
 // with settings[k] (its own tolerances, rule, first accepted stage and
-// stage limit) and, once accepted, keeps its value while the others go on.
-// The pass ends when every component is accepted, or with tooManySteps
-// after the stage at which one reaches its stage limit unaccepted (every
-// unaccepted component then has its last extrapolation as its value, with
-// that extrapolation's error estimate, and acceptedStage 0). Invalid
-// settings give invalidSettings before f is called, value and error NaN. The step and stage tables are local
-// to the call, so calls may run side by side.
+// stage limit) and, once accepted, keeps its value while the others go on
+// (under the latestStage rule it follows them). The pass ends when every
+// component is accepted, or with tooManySteps after the stage at which one
+// reaches its stage limit unaccepted (every unaccepted component then has
+// its last extrapolation as its value, with that extrapolation's error
+// estimate, and acceptedStage 0). Invalid settings give invalidSettings
+// before f is called, value and error NaN. The step and stage tables are
+// local to the call, so calls may run side by side.
 template <std::size_t K, class Integrand>
 RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscissae,
                                    const std::array<RombergSettings, K>& settings) {
@@ -499,19 +376,30 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       }
     }
   }
+  // The components under a rule that stops them, each with its
+  // ConvergenceTest fed every stage, and those that follow the latest stage
+  // (ConvergenceRule::latestStage), whose verdicts are formed only at the
+  // stages where the pass can end: every stopping component accepted, or a
+  // stage limit reached.
   std::array<ConvergenceTest, K> tests = [&]<std::size_t... k>(std::index_sequence<k...>) {
     return std::array<ConvergenceTest, K>{ConvergenceTest(settings[k])...};
   }
   (std::make_index_sequence<K>{});
   std::array<bool, K> absoluteSums{};
   std::array<RombergArithmetic, K> arithmetic{};
-  // The ordered components, whose extrapolations polint forms.
-  std::array<std::size_t, K> ordered{};
-  std::size_t orderedCount = 0;
+  // The stopping components, and those that follow.
+  std::array<std::size_t, K> stopping{};
+  std::size_t stoppingCount = 0;
+  std::array<bool, K> follows{};
+  bool anyFollows = false;
+  int firstLimit = rombergMaxStages;
   for (std::size_t k = 0; k < K; ++k) {
     absoluteSums[k] = settings[k].l1Tolerance > 0;
     arithmetic[k] = settings[k].arithmetic;
-    if (arithmetic[k] == RombergArithmetic::ordered) ordered[orderedCount++] = k;
+    follows[k] = settings[k].rule == ConvergenceRule::latestStage;
+    anyFollows = anyFollows || follows[k];
+    if (!follows[k]) stopping[stoppingCount++] = k;
+    firstLimit = std::min(firstLimit, settings[k].maxStages);
   }
   // No test reads an extrapolation before the stage before its first
   // accepted stage (nor, at a stage limit below that, before the limit):
@@ -522,16 +410,64 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   }
   firstExtrapolated = std::max(firstExtrapolated, rombergPointsPerExtrapolation);
   std::array<double, rombergMaxStages + 1> h{};  // squared relative steps
-  // Trapezoid sums of f and of |f|, each stage's copied forward as the
+  // Trapezoid sums of f and of |f| (0 where not formed), stage by stage
+  // with the components side by side; each stage's copied forward as the
   // next one's start (only the first is set before it is read).
-  std::array<std::array<double, rombergMaxStages + 1>, K> s;
-  std::array<std::array<double, rombergMaxStages + 1>, K> sAbs;
-  for (std::size_t k = 0; k < K; ++k) {
-    s[k][0] = 0.0;
-    sAbs[k][0] = 0.0;
-  }
-  romberg_detail::StageValues<K> buffer;
+  std::array<std::array<double, K>, rombergMaxStages + 1> s;
+  std::array<std::array<double, K>, rombergMaxStages + 1> sAbs;
+  s[0].fill(0.0);
+  sAbs[0].fill(0.0);
   h[0] = 1.0;
+  for (int j = 1; j <= rombergMaxStages; ++j) h[j] = rombergStepSquareFactor * h[j - 1];
+  // The extrapolations of stage j of the components marked in which (the
+  // others' are left unformed): polint's for the ordered arithmetic, the
+  // fixed weights' for the lanes arithmetic. Nothing is formed before
+  // firstExtrapolated.
+  bool coinciding = false;
+  const auto extrapolationsAt = [&](int j, const std::array<bool, K>& which) {
+    std::array<Extrapolation, K> e{};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t k = 0; k < K; ++k) e[k] = {nan, nan};
+    if (j < firstExtrapolated) return e;
+    const std::size_t first = static_cast<std::size_t>(j - rombergPointsPerExtrapolation);
+    std::array<std::size_t, K> rows{};
+    std::size_t rowCount = 0;
+    bool weighted = false;
+    for (std::size_t k = 0; k < K; ++k) {
+      if (!which[k]) continue;
+      if (arithmetic[k] == RombergArithmetic::ordered) {
+        rows[rowCount++] = k;
+      } else {
+        weighted = true;
+      }
+    }
+    if (weighted) {
+      const std::array<Extrapolation, K> w = weightedExtrapolations<K>(s, first);
+      for (std::size_t k = 0; k < K; ++k) {
+        if (which[k] && arithmetic[k] == RombergArithmetic::lanes) e[k] = w[k];
+      }
+    }
+    if (rowCount > 0) {
+      std::array<double, 5> xa;
+      std::array<std::array<double, 5>, K> ya;
+      for (std::size_t i = 0; i < rombergPointsPerExtrapolation; ++i) {
+        xa[i] = h[first + i];
+        for (std::size_t n = 0; n < rowCount; ++n) ya[n][i] = s[first + i][rows[n]];
+      }
+      const std::array<PolintResult, K> neville = romberg_detail::polintOfRows<K>(xa, ya, rowCount);
+      // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
+      // of five successive stages i <= 20, distinct normal doubles whose
+      // differences are at least 4**-19 - 4**-20, far above the smallest
+      // normal double that polint's zero test compares with. The check
+      // stays as the program's Romberg method has it (" Failure in POLINT").
+      coinciding = coinciding || neville.front().coincidingAbscissae;
+      for (std::size_t n = 0; n < rowCount; ++n) e[rows[n]] = {neville[n].y, neville[n].dy};
+    }
+    return e;
+  };
+  romberg_detail::StageValues<K> buffer;
+  const double a = abscissae.a();
+  const double b = abscissae.b();
   // The pass ends by stage maxStages: there, every component not yet
   // accepted has reached its own stage limit (none is above maxStages).
   for (int j = 1;; ++j) {
@@ -551,64 +487,78 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     }
     result.stages = j;
     result.evaluations += stageSize(j);
-    if (j > 1) midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic, given, midpoints);
-    for (std::size_t k = 0; k < K; ++k) {
-      s[k][j - 1] = j == 1 ? trapstage(values[k], abscissae.a(), abscissae.b(), s[k][j - 1], j)
-                           : trapezoidFromMidpointSum(midpoints.plain[k], abscissae.a(), abscissae.b(), s[k][j - 1], j);
-      if (absoluteSums[k]) {
-        sAbs[k][j - 1] =
-            j == 1 ? absoluteTrapstage(values[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j)
-                   : trapezoidFromMidpointSum(midpoints.absolute[k], abscissae.a(), abscissae.b(), sAbs[k][j - 1], j);
-      }
-    }
-    // Every component's extrapolation at once (an accepted one's is not
-    // used), from stage 5 on.
-    std::optional<std::array<Extrapolation, K>> extrapolations;
-    if (j >= firstExtrapolated) {
-      extrapolations.emplace();
-      std::array<double, 5> xa;
-      std::array<std::array<double, 5>, K> ya;
-      for (int i = 0; i < rombergPointsPerExtrapolation; ++i) {
-        xa[i] = h[j - rombergPointsPerExtrapolation + i];
-        for (std::size_t n = 0; n < orderedCount; ++n) ya[n][i] = s[ordered[n]][j - rombergPointsPerExtrapolation + i];
-      }
-      if (orderedCount > 0) {
-        const std::array<PolintResult, K> neville = romberg_detail::polintOfRows<K>(xa, ya, orderedCount);
-        // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
-        // of five successive stages i <= 20, distinct normal doubles whose
-        // differences are at least 4**-19 - 4**-20, far above the smallest
-        // normal double that polint's zero test compares with. The check
-        // stays as the program's Romberg method has it (" Failure in POLINT").
-        if (neville.front().coincidingAbscissae) {
-          result.failure = IntegrationFailure::coincidingAbscissae;
-          return result;
-        }
-        for (std::size_t n = 0; n < orderedCount; ++n) (*extrapolations)[ordered[n]] = {neville[n].y, neville[n].dy};
-      }
+    std::array<double, K>& sum = s[j - 1];
+    std::array<double, K>& absoluteSum = sAbs[j - 1];
+    if (j == 1) {
       for (std::size_t k = 0; k < K; ++k) {
-        if (arithmetic[k] == RombergArithmetic::lanes) {
-          std::array<double, 5> sums;
-          for (int i = 0; i < rombergPointsPerExtrapolation; ++i) sums[i] = s[k][j - rombergPointsPerExtrapolation + i];
-          (*extrapolations)[k] = weightedExtrapolation(sums);
-        }
+        sum[k] = trapstage(values[k], a, b, 0.0, 1);
+        if (absoluteSums[k]) absoluteSum[k] = absoluteTrapstage(values[k], a, b, 0.0, 1);
+      }
+    } else {
+      midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic, given, midpoints);
+      for (std::size_t k = 0; k < K; ++k) {
+        sum[k] = trapezoidFromMidpointSum(midpoints.plain[k], a, b, sum[k], j);
+        const double absolute = trapezoidFromMidpointSum(midpoints.absolute[k], a, b, absoluteSum[k], j);
+        absoluteSum[k] = absoluteSums[k] ? absolute : 0.0;
       }
     }
-    bool allAccepted = true;
-    bool limitReached = false;
-    for (std::size_t k = 0; k < K; ++k) {
-      if (tests[k].followsLaterStages()) {
-        StageRecord record{j, s[k][j - 1], sAbs[k][j - 1], std::nullopt};
-        if (extrapolations) record.extrapolation = (*extrapolations)[k];
+    // The stopping components' tests, fed every stage until they accept.
+    std::array<bool, K> pending{};
+    bool anyPending = false;
+    for (std::size_t n = 0; n < stoppingCount; ++n) {
+      const std::size_t k = stopping[n];
+      pending[k] = !tests[k].accepted();
+      anyPending = anyPending || pending[k];
+    }
+    if (anyPending) {
+      const std::array<Extrapolation, K> e = extrapolationsAt(j, pending);
+      if (coinciding) {
+        result.failure = IntegrationFailure::coincidingAbscissae;
+        return result;
+      }
+      for (std::size_t n = 0; n < stoppingCount; ++n) {
+        const std::size_t k = stopping[n];
+        if (!pending[k]) continue;
+        StageRecord record{j, sum[k], absoluteSum[k], std::nullopt};
+        if (j >= firstExtrapolated) record.extrapolation = e[k];
         tests[k].record(record);
-        limitReached = limitReached || (!tests[k].accepted() && j >= settings[k].maxStages);
       }
-      allAccepted = allAccepted && tests[k].accepted();
-      s[k][j] = s[k][j - 1];
-      sAbs[k][j] = sAbs[k][j - 1];
     }
-    if (allAccepted || limitReached) {
-      // Each component's accepted value, or its last extrapolation.
+    bool allStopped = true;
+    bool limitReached = false;
+    for (std::size_t n = 0; n < stoppingCount; ++n) {
+      const std::size_t k = stopping[n];
+      allStopped = allStopped && tests[k].accepted();
+      limitReached = limitReached || (!tests[k].accepted() && j >= settings[k].maxStages);
+    }
+    // The followers' verdicts, where the pass can end here, and their
+    // results should it end (each its latest extrapolation, with the
+    // verdict's error estimate, or its change and correction).
+    bool allFollowing = true;
+    if (anyFollows && (allStopped || limitReached || j >= firstLimit)) {
+      const std::array<Extrapolation, K> latest = extrapolationsAt(j, follows);
+      const std::array<Extrapolation, K> before = extrapolationsAt(j - 1, follows);
       for (std::size_t k = 0; k < K; ++k) {
+        if (!follows[k]) continue;
+        const LatestStageVerdict verdict = latestStageVerdict(settings[k], j, latest[k], before[k].y, absoluteSum[k]);
+        const double correction = std::abs(latest[k].dy);
+        const double change = std::abs(latest[k].y - before[k].y);
+        result.value[k] = latest[k].y;
+        if (verdict.accepted) {
+          result.error[k] = verdict.error;
+        } else {
+          result.error[k] = std::isnan(before[k].y) ? correction : std::max(correction, change);
+        }
+        result.acceptedStage[k] = verdict.accepted ? j : 0;
+        allFollowing = allFollowing && verdict.accepted;
+        limitReached = limitReached || (!verdict.accepted && j >= settings[k].maxStages);
+      }
+    }
+    const bool allAccepted = allStopped && allFollowing;
+    if (allAccepted || limitReached) {
+      // Each stopping component's accepted value, or its last extrapolation.
+      for (std::size_t n = 0; n < stoppingCount; ++n) {
+        const std::size_t k = stopping[n];
         const bool accepted = tests[k].accepted();
         result.value[k] = accepted ? tests[k].value() : tests[k].lastExtrapolation();
         result.error[k] = accepted ? tests[k].error() : tests[k].lastError();
@@ -617,7 +567,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       if (!allAccepted) result.failure = IntegrationFailure::tooManySteps;
       return result;
     }
-    h[j] = rombergStepSquareFactor * h[j - 1];
+    s[j] = sum;
+    sAbs[j] = absoluteSum;
   }
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "integration/romberg.h"
+#include "integration/romberg_convergence.h"
 
 namespace emission {
 
@@ -25,7 +25,7 @@ constexpr double confirmedAgreementShare = 0.5;
 // keeps the derivatives on the broad accuracy grid as close to the
 // reference as agreement alone does (within 4.4e-7), at 1.04 times the
 // evaluations of j and q instead of 1.10.
-constexpr double latestCorrectionShare = 0.01;
+constexpr double latestStageCorrectionShare = 0.01;
 // A difference of the sums below this share of the tolerance bound says the
 // sums have settled (their ratios are then rounding noise).
 constexpr double settledShare = 1e-3;
@@ -75,21 +75,19 @@ double ConvergenceTest::lastError() const {
   return std::max(correction, std::abs(last_.y - previousY_));
 }
 
-void ConvergenceTest::followLatestStage(const Extrapolation& e, int j, double absoluteSum) {
-  acceptedStage_ = 0;
-  if (j <= settings_.firstAcceptedStage || std::isnan(previousY_)) return;
-  const double change = std::abs(e.y - previousY_);
+LatestStageVerdict latestStageVerdict(const RombergSettings& settings, int j, const Extrapolation& e, double previousY,
+                                      double absoluteSum) {
+  if (j <= settings.firstAcceptedStage || std::isnan(previousY)) return {false, 0.0};
   const auto within = [&](double difference, double share) {
-    return difference <= share * settings_.relativeTolerance * std::abs(e.y) ||
-           (settings_.absoluteTolerance > 0 && difference <= share * settings_.absoluteTolerance) ||
-           (settings_.l1Tolerance > 0 && difference <= share * settings_.l1Tolerance * absoluteSum);
+    return difference <= share * settings.relativeTolerance * std::abs(e.y) ||
+           (settings.absoluteTolerance > 0 && difference <= share * settings.absoluteTolerance) ||
+           (settings.l1Tolerance > 0 && difference <= share * settings.l1Tolerance * absoluteSum);
   };
+  const double change = std::abs(e.y - previousY);
+  if (within(change, 1.0)) return {true, change};
   const double correction = std::abs(e.dy);
-  if (within(change, 1.0)) {
-    accept(e, j, change);
-  } else if (within(correction, latestCorrectionShare)) {
-    accept(e, j, correction);
-  }
+  if (within(correction, latestStageCorrectionShare)) return {true, correction};
+  return {false, 0.0};
 }
 
 void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
@@ -99,17 +97,13 @@ void ConvergenceTest::accept(const Extrapolation& e, int stage, double error) {
 }
 
 void ConvergenceTest::record(const StageRecord& r) {
-  if (!followsLaterStages()) return;
+  if (accepted()) return;
   sums_ = {sums_[1], sums_[2], r.sum};
   if (!r.extrapolation) return;
   const Extrapolation e = *r.extrapolation;
   previousY_ = last_.y;
   last_ = e;
   const int j = r.stage;
-  if (settings_.rule == ConvergenceRule::latestStage) {
-    followLatestStage(e, j, r.absoluteSum);
-    return;
-  }
   // A pass awaiting confirmation: accepted when this stage agrees with it.
   if (pendingStage_ != 0 && confirms(e.y, pending_.y, r.absoluteSum) &&
       (settings_.rule != ConvergenceRule::confirmed || asymptotic(r.absoluteSum))) {
