@@ -173,6 +173,15 @@ inline Extrapolation weightedExtrapolation(const std::array<double, 5>& ya) {
   return {y, dy};
 }
 
+// The squared relative steps of the stages, polint's abscissae: entry j - 1
+// is stage j's, 4**-(j-1) (exact powers of two).
+inline constexpr std::array<double, rombergMaxStages + 1> rombergSquaredSteps = [] {
+  std::array<double, rombergMaxStages + 1> h{};
+  h[0] = 1.0;
+  for (int j = 1; j <= rombergMaxStages; ++j) h[j] = rombergStepSquareFactor * h[j - 1];
+  return h;
+}();
+
 // weightedExtrapolation of every one of K components, whose sums of five
 // successive stages are rows first to first + 4 of sums (a row per stage,
 // the components side by side): the same doubles, the components'
@@ -180,16 +189,20 @@ inline Extrapolation weightedExtrapolation(const std::array<double, 5>& ya) {
 template <std::size_t K, std::size_t Stages>
 std::array<Extrapolation, K> weightedExtrapolations(const std::array<std::array<double, K>, Stages>& sums,
                                                     std::size_t first) {
-  std::array<double, K> y{};
-  std::array<double, K> dy{};
-  for (std::size_t i = 0; i < 5; ++i) {
-    for (std::size_t k = 0; k < K; ++k) {
-      y[k] = y[k] + rombergWeights.value[i] * sums[first + i][k];
-      dy[k] = dy[k] + rombergWeights.correction[i] * sums[first + i][k];
-    }
-  }
+  const std::array<double, K>& s0 = sums[first];
+  const std::array<double, K>& s1 = sums[first + 1];
+  const std::array<double, K>& s2 = sums[first + 2];
+  const std::array<double, K>& s3 = sums[first + 3];
+  const std::array<double, K>& s4 = sums[first + 4];
+  const RombergWeights& w = rombergWeights;
   std::array<Extrapolation, K> e;
-  for (std::size_t k = 0; k < K; ++k) e[k] = {y[k], dy[k]};
+  for (std::size_t k = 0; k < K; ++k) {
+    e[k].y = ((((0.0 + w.value[0] * s0[k]) + w.value[1] * s1[k]) + w.value[2] * s2[k]) + w.value[3] * s3[k]) +
+             w.value[4] * s4[k];
+    e[k].dy = ((((0.0 + w.correction[0] * s0[k]) + w.correction[1] * s1[k]) + w.correction[2] * s2[k]) +
+               w.correction[3] * s3[k]) +
+              w.correction[4] * s4[k];
+  }
   return e;
 }
 
@@ -393,9 +406,11 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   std::array<bool, K> follows{};
   bool anyFollows = false;
   int firstLimit = rombergMaxStages;
+  bool anyLanes = false;
   for (std::size_t k = 0; k < K; ++k) {
     absoluteSums[k] = settings[k].l1Tolerance > 0;
     arithmetic[k] = settings[k].arithmetic;
+    anyLanes = anyLanes || arithmetic[k] == RombergArithmetic::lanes;
     follows[k] = settings[k].rule == ConvergenceRule::latestStage;
     anyFollows = anyFollows || follows[k];
     if (!follows[k]) stopping[stoppingCount++] = k;
@@ -409,7 +424,6 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     firstExtrapolated = std::min({firstExtrapolated, setting.firstAcceptedStage - 1, setting.maxStages});
   }
   firstExtrapolated = std::max(firstExtrapolated, rombergPointsPerExtrapolation);
-  std::array<double, rombergMaxStages + 1> h{};  // squared relative steps
   // Trapezoid sums of f and of |f| (0 where not formed), stage by stage
   // with the components side by side; each stage's copied forward as the
   // next one's start (only the first is set before it is read).
@@ -417,41 +431,30 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   std::array<std::array<double, K>, rombergMaxStages + 1> sAbs;
   s[0].fill(0.0);
   sAbs[0].fill(0.0);
-  h[0] = 1.0;
-  for (int j = 1; j <= rombergMaxStages; ++j) h[j] = rombergStepSquareFactor * h[j - 1];
   // The extrapolations of stage j of the components marked in which (the
-  // others' are left unformed): polint's for the ordered arithmetic, the
-  // fixed weights' for the lanes arithmetic. Nothing is formed before
+  // others' are unformed, or formed and not read): polint's for the ordered
+  // arithmetic, the fixed weights' for the lanes arithmetic; NaN before
   // firstExtrapolated.
   bool coinciding = false;
   const auto extrapolationsAt = [&](int j, const std::array<bool, K>& which) {
-    std::array<Extrapolation, K> e{};
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t k = 0; k < K; ++k) e[k] = {nan, nan};
-    if (j < firstExtrapolated) return e;
-    const std::size_t first = static_cast<std::size_t>(j - rombergPointsPerExtrapolation);
-    std::array<std::size_t, K> rows{};
-    std::size_t rowCount = 0;
-    bool weighted = false;
-    for (std::size_t k = 0; k < K; ++k) {
-      if (!which[k]) continue;
-      if (arithmetic[k] == RombergArithmetic::ordered) {
-        rows[rowCount++] = k;
-      } else {
-        weighted = true;
-      }
+    std::array<Extrapolation, K> e;
+    if (j < firstExtrapolated) {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      e.fill({nan, nan});
+      return e;
     }
-    if (weighted) {
-      const std::array<Extrapolation, K> w = weightedExtrapolations<K>(s, first);
-      for (std::size_t k = 0; k < K; ++k) {
-        if (which[k] && arithmetic[k] == RombergArithmetic::lanes) e[k] = w[k];
-      }
+    const std::size_t first = static_cast<std::size_t>(j - rombergPointsPerExtrapolation);
+    if (anyLanes) e = weightedExtrapolations<K>(s, first);
+    std::array<std::size_t, K> rows;
+    std::size_t rowCount = 0;
+    for (std::size_t k = 0; k < K; ++k) {
+      if (which[k] && arithmetic[k] == RombergArithmetic::ordered) rows[rowCount++] = k;
     }
     if (rowCount > 0) {
       std::array<double, 5> xa;
       std::array<std::array<double, 5>, K> ya;
       for (std::size_t i = 0; i < rombergPointsPerExtrapolation; ++i) {
-        xa[i] = h[first + i];
+        xa[i] = rombergSquaredSteps[first + i];
         for (std::size_t n = 0; n < rowCount; ++n) ya[n][i] = s[first + i][rows[n]];
       }
       const std::array<PolintResult, K> neville = romberg_detail::polintOfRows<K>(xa, ya, rowCount);
@@ -498,8 +501,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       midpoints = romberg_detail::midpointSums<K>(values, absoluteSums, arithmetic, given, midpoints);
       for (std::size_t k = 0; k < K; ++k) {
         sum[k] = trapezoidFromMidpointSum(midpoints.plain[k], a, b, sum[k], j);
-        const double absolute = trapezoidFromMidpointSum(midpoints.absolute[k], a, b, absoluteSum[k], j);
-        absoluteSum[k] = absoluteSums[k] ? absolute : 0.0;
+        if (absoluteSums[k]) absoluteSum[k] = trapezoidFromMidpointSum(midpoints.absolute[k], a, b, absoluteSum[k], j);
       }
     }
     // The stopping components' tests, fed every stage until they accept.
