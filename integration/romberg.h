@@ -338,6 +338,81 @@ std::array<PolintResult, K> polintOfRows(const std::array<double, 5>& xa,
   return polintEach<K>(xa, ya, count);
 }
 
+// The trapezoid sums of f and of |f| of a pass, stage by stage with the
+// components side by side (row j - 1 is stage j's; the sums of |f| are 0
+// where not formed), and their extrapolations.
+template <std::size_t K>
+class StageSumTable {
+ public:
+  // The extrapolations are formed from stage firstExtrapolated on (at
+  // least rombergPointsPerExtrapolation), each component's in its
+  // arithmetic.
+  StageSumTable(const std::array<RombergArithmetic, K>& arithmetic, int firstExtrapolated)
+      : arithmetic_(arithmetic), firstExtrapolated_(firstExtrapolated) {
+    for (const RombergArithmetic a : arithmetic) anyLanes_ = anyLanes_ || a == RombergArithmetic::lanes;
+    plain_[0].fill(0.0);
+    absolute_[0].fill(0.0);
+  }
+
+  // Stage j's row: on entry the sums of stage j - 1 (0 for stage 1), to be
+  // replaced by stage j's.
+  std::array<double, K>& plain(int j) { return plain_[static_cast<std::size_t>(j - 1)]; }
+  std::array<double, K>& absolute(int j) { return absolute_[static_cast<std::size_t>(j - 1)]; }
+  // Copies stage j's sums forward as the start of stage j + 1.
+  void carryForward(int j) {
+    plain_[static_cast<std::size_t>(j)] = plain(j);
+    absolute_[static_cast<std::size_t>(j)] = absolute(j);
+  }
+
+  // The extrapolations of stage j of the components marked in which (the
+  // others' are unformed, or formed and not read): polint's for the ordered
+  // arithmetic, the fixed weights' for the lanes arithmetic; NaN before
+  // firstExtrapolated.
+  std::array<Extrapolation, K> extrapolationsAt(int j, const std::array<bool, K>& which) {
+    std::array<Extrapolation, K> e;
+    if (j < firstExtrapolated_) {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      e.fill({nan, nan});
+      return e;
+    }
+    const auto first = static_cast<std::size_t>(j - rombergPointsPerExtrapolation);
+    if (anyLanes_) e = weightedExtrapolations<K>(plain_, first);
+    std::array<std::size_t, K> rows{};
+    std::size_t rowCount = 0;
+    for (std::size_t k = 0; k < K; ++k) {
+      if (which[k] && arithmetic_[k] == RombergArithmetic::ordered) rows[rowCount++] = k;
+    }
+    if (rowCount == 0) return e;
+    std::array<double, 5> xa;
+    std::array<std::array<double, 5>, K> ya;
+    for (std::size_t i = 0; i < rombergPointsPerExtrapolation; ++i) {
+      xa[i] = rombergSquaredSteps[first + i];
+      for (std::size_t n = 0; n < rowCount; ++n) ya[n][i] = plain_[first + i][rows[n]];
+    }
+    const std::array<PolintResult, K> neville = polintOfRows<K>(xa, ya, rowCount);
+    // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
+    // of five successive stages i <= 20, distinct normal doubles whose
+    // differences are at least 4**-19 - 4**-20, far above the smallest
+    // normal double that polint's zero test compares with. The check
+    // stays as the program's Romberg method has it (" Failure in POLINT").
+    coinciding_ = coinciding_ || neville.front().coincidingAbscissae;
+    for (std::size_t n = 0; n < rowCount; ++n) e[rows[n]] = {neville[n].y, neville[n].dy};
+    return e;
+  }
+
+  // Whether polint has met two coinciding abscissae.
+  bool coinciding() const { return coinciding_; }
+
+ private:
+  std::array<RombergArithmetic, K> arithmetic_;
+  int firstExtrapolated_;
+  bool anyLanes_ = false;
+  bool coinciding_ = false;
+  // Only the first row is set before it is read.
+  std::array<std::array<double, K>, rombergMaxStages + 1> plain_;
+  std::array<std::array<double, K>, rombergMaxStages + 1> absolute_;
+};
+
 // A scalar integrand seen as a vector integrand of one component.
 template <class Integrand>
 struct OneComponent {
@@ -406,11 +481,9 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   std::array<bool, K> follows{};
   bool anyFollows = false;
   int firstLimit = rombergMaxStages;
-  bool anyLanes = false;
   for (std::size_t k = 0; k < K; ++k) {
     absoluteSums[k] = settings[k].l1Tolerance > 0;
     arithmetic[k] = settings[k].arithmetic;
-    anyLanes = anyLanes || arithmetic[k] == RombergArithmetic::lanes;
     follows[k] = settings[k].rule == ConvergenceRule::latestStage;
     anyFollows = anyFollows || follows[k];
     if (!follows[k]) stopping[stoppingCount++] = k;
@@ -424,50 +497,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     firstExtrapolated = std::min({firstExtrapolated, setting.firstAcceptedStage - 1, setting.maxStages});
   }
   firstExtrapolated = std::max(firstExtrapolated, rombergPointsPerExtrapolation);
-  // Trapezoid sums of f and of |f| (0 where not formed), stage by stage
-  // with the components side by side; each stage's copied forward as the
-  // next one's start (only the first is set before it is read).
-  std::array<std::array<double, K>, rombergMaxStages + 1> s;
-  std::array<std::array<double, K>, rombergMaxStages + 1> sAbs;
-  s[0].fill(0.0);
-  sAbs[0].fill(0.0);
-  // The extrapolations of stage j of the components marked in which (the
-  // others' are unformed, or formed and not read): polint's for the ordered
-  // arithmetic, the fixed weights' for the lanes arithmetic; NaN before
-  // firstExtrapolated.
-  bool coinciding = false;
-  const auto extrapolationsAt = [&](int j, const std::array<bool, K>& which) {
-    std::array<Extrapolation, K> e;
-    if (j < firstExtrapolated) {
-      const double nan = std::numeric_limits<double>::quiet_NaN();
-      e.fill({nan, nan});
-      return e;
-    }
-    const std::size_t first = static_cast<std::size_t>(j - rombergPointsPerExtrapolation);
-    if (anyLanes) e = weightedExtrapolations<K>(s, first);
-    std::array<std::size_t, K> rows;
-    std::size_t rowCount = 0;
-    for (std::size_t k = 0; k < K; ++k) {
-      if (which[k] && arithmetic[k] == RombergArithmetic::ordered) rows[rowCount++] = k;
-    }
-    if (rowCount > 0) {
-      std::array<double, 5> xa;
-      std::array<std::array<double, 5>, K> ya;
-      for (std::size_t i = 0; i < rombergPointsPerExtrapolation; ++i) {
-        xa[i] = rombergSquaredSteps[first + i];
-        for (std::size_t n = 0; n < rowCount; ++n) ya[n][i] = s[first + i][rows[n]];
-      }
-      const std::array<PolintResult, K> neville = romberg_detail::polintOfRows<K>(xa, ya, rowCount);
-      // Cannot fire: the abscissae are the squared relative steps 4**-(i-1)
-      // of five successive stages i <= 20, distinct normal doubles whose
-      // differences are at least 4**-19 - 4**-20, far above the smallest
-      // normal double that polint's zero test compares with. The check
-      // stays as the program's Romberg method has it (" Failure in POLINT").
-      coinciding = coinciding || neville.front().coincidingAbscissae;
-      for (std::size_t n = 0; n < rowCount; ++n) e[rows[n]] = {neville[n].y, neville[n].dy};
-    }
-    return e;
-  };
+  romberg_detail::StageSumTable<K> table(arithmetic, firstExtrapolated);
   romberg_detail::StageValues<K> buffer;
   const double a = abscissae.a();
   const double b = abscissae.b();
@@ -490,8 +520,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     }
     result.stages = j;
     result.evaluations += stageSize(j);
-    std::array<double, K>& sum = s[j - 1];
-    std::array<double, K>& absoluteSum = sAbs[j - 1];
+    std::array<double, K>& sum = table.plain(j);
+    std::array<double, K>& absoluteSum = table.absolute(j);
     if (j == 1) {
       for (std::size_t k = 0; k < K; ++k) {
         sum[k] = trapstage(values[k], a, b, 0.0, 1);
@@ -513,8 +543,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       anyPending = anyPending || pending[k];
     }
     if (anyPending) {
-      const std::array<Extrapolation, K> e = extrapolationsAt(j, pending);
-      if (coinciding) {
+      const std::array<Extrapolation, K> e = table.extrapolationsAt(j, pending);
+      if (table.coinciding()) {
         result.failure = IntegrationFailure::coincidingAbscissae;
         return result;
       }
@@ -538,8 +568,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
     // verdict's error estimate, or its change and correction).
     bool allFollowing = true;
     if (anyFollows && (allStopped || limitReached || j >= firstLimit)) {
-      const std::array<Extrapolation, K> latest = extrapolationsAt(j, follows);
-      const std::array<Extrapolation, K> before = extrapolationsAt(j - 1, follows);
+      const std::array<Extrapolation, K> latest = table.extrapolationsAt(j, follows);
+      const std::array<Extrapolation, K> before = table.extrapolationsAt(j - 1, follows);
       for (std::size_t k = 0; k < K; ++k) {
         if (!follows[k]) continue;
         const LatestStageVerdict verdict = latestStageVerdict(settings[k], j, latest[k], before[k].y, absoluteSum[k]);
@@ -569,8 +599,7 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
       if (!allAccepted) result.failure = IntegrationFailure::tooManySteps;
       return result;
     }
-    s[j] = sum;
-    sAbs[j] = absoluteSum;
+    table.carryForward(j);
   }
 }
 
