@@ -166,9 +166,9 @@ struct LatestStageVerdict {
 // before's previousY (NaN when not formed), and the trapezoid sum of |f|
 // absoluteSum: e is accepted when j is past the first accepted stage and
 // it agrees with previousY within the tolerance (relative, or the absolute
-// or L1 bound), or its own last correction is within latestStageCorrectionShare
-// of the tolerance. The verdict depends on these alone, so a pass forms it
-// only at the stages where it can end the pass.
+// or L1 bound), or its own last correction is within a hundredth of the
+// tolerance. The verdict depends on these alone, so a pass forms it only at
+// the stages where it can end the pass.
 LatestStageVerdict latestStageVerdict(const RombergSettings& settings, int j, const Extrapolation& e, double previousY,
                                       double absoluteSum);
 
