@@ -160,19 +160,6 @@ inline constexpr RombergWeights rombergWeights = [] {
   return weights;
 }();
 
-// The extrapolation of the sums ya of five successive stages, oldest first,
-// by rombergWeights: polint's value and last correction to within a few
-// units in the last place of the sums.
-inline Extrapolation weightedExtrapolation(const std::array<double, 5>& ya) {
-  double y = 0.0;
-  double dy = 0.0;
-  for (std::size_t i = 0; i < 5; ++i) {
-    y = y + rombergWeights.value[i] * ya[i];
-    dy = dy + rombergWeights.correction[i] * ya[i];
-  }
-  return {y, dy};
-}
-
 // The squared relative steps of the stages, polint's abscissae: entry j - 1
 // is stage j's, 4**-(j-1) (exact powers of two).
 inline constexpr std::array<double, rombergMaxStages + 1> rombergSquaredSteps = [] {
@@ -182,10 +169,10 @@ inline constexpr std::array<double, rombergMaxStages + 1> rombergSquaredSteps = 
   return h;
 }();
 
-// weightedExtrapolation of every one of K components, whose sums of five
+// The extrapolations by rombergWeights of K components whose sums of five
 // successive stages are rows first to first + 4 of sums (a row per stage,
-// the components side by side): the same doubles, the components'
-// operations side by side.
+// oldest first, the components side by side): polint's values and last
+// corrections to within a few units in the last place of the sums.
 template <std::size_t K, std::size_t Stages>
 std::array<Extrapolation, K> weightedExtrapolations(const std::array<std::array<double, K>, Stages>& sums,
                                                     std::size_t first) {
@@ -445,13 +432,11 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   const double nan = std::numeric_limits<double>::quiet_NaN();
   result.value.fill(nan);
   result.error.fill(nan);
-  int maxStages = 0;
   for (const RombergSettings& s : settings) {
     if (!validRombergSettings(s)) {
       result.failure = IntegrationFailure::invalidSettings;
       return result;
     }
-    maxStages = std::max(maxStages, s.maxStages);
   }
   // The components the integrand sums itself.
   std::array<bool, K> summed{};
@@ -501,8 +486,8 @@ RombergVectorResult<K> qrombVector(Integrand&& f, const RombergAbscissae& abscis
   romberg_detail::StageValues<K> buffer;
   const double a = abscissae.a();
   const double b = abscissae.b();
-  // The pass ends by stage maxStages: there, every component not yet
-  // accepted has reached its own stage limit (none is above maxStages).
+  // The pass ends by the largest stage limit: there, every component not
+  // yet accepted has reached its own.
   for (int j = 1;; ++j) {
     const TrapezoidStage stage = abscissae.stage(j);
     const std::array<std::span<double>, K> values = buffer.forStage(j);

@@ -69,10 +69,8 @@ struct SupplyAndOccupation {
   double f;
 };
 inline SupplyAndOccupation directSupplyAndOccupation(double q, double Af_kT) {
-  const double a = Af_kT - q;
-  const double sum = std::exp(a) + 1;
-  const double L = std::log(sum) - a;
-  return {seriesReplacesDirect(L, a) ? supplySeries(std::exp(q - Af_kT)) : L, 1 / sum};
+  const double sum = std::exp(Af_kT - q) + 1;
+  return {supplyTermOfSum(q, Af_kT, sum), 1 / sum};
 }
 
 // ln(1 + exp(-a)) exactly as func forms it, for the level a = Af_kT - q with

@@ -42,11 +42,16 @@ inline double supplySeries(double e) {
   return q + p;
 }
 
-// ln(1 + exp(-a)) exactly as func forms it, at the level a = Af_kT - q.
-inline double supplyTerm(double q, double Af_kT) {
+// ln(1 + exp(-a)) exactly as func forms it, at the level a = Af_kT - q,
+// given the sum exp(a) + 1 its direct form takes the logarithm of (a caller
+// that also needs the sum, for the occupation 1 / sum, forms it once).
+inline double supplyTermOfSum(double q, double Af_kT, double sum) {
   const double a = Af_kT - q;
-  const double L = directSupply(a);
+  const double L = std::log(sum) - a;
   return seriesReplacesDirect(L, a) ? supplySeries(std::exp(q - Af_kT)) : L;
 }
+
+// ln(1 + exp(-a)) exactly as func forms it, at the level a = Af_kT - q.
+inline double supplyTerm(double q, double Af_kT) { return supplyTermOfSum(q, Af_kT, std::exp(Af_kT - q) + 1); }
 
 }  // namespace emission

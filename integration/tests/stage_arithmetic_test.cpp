@@ -43,7 +43,9 @@ TEST(StageArithmeticTest, WeightedExtrapolationIsPolintsToAFewUlpOfTheSums) {
       largest = std::max(largest, std::abs(ya[i]));
     }
     const PolintResult neville = polint(xa, ya);
-    const Extrapolation weighted = weightedExtrapolation(ya);
+    std::array<std::array<double, 1>, 5> rows;
+    for (std::size_t i = 0; i < 5; ++i) rows[i] = {ya[i]};
+    const Extrapolation weighted = weightedExtrapolations<1>(rows, 0).front();
     EXPECT_LE(std::abs(weighted.y - neville.y), 8 * epsilon * largest) << trial;
     EXPECT_LE(std::abs(weighted.dy - neville.dy), 8 * epsilon * largest) << trial;
     // Both give the polynomial's value at 0.
